@@ -188,7 +188,7 @@ void TForm_Main::Edit_YKeyPress(QChar& key) {
 }
 
 void TForm_Main::PartsSetMove(int X, int Y) {
-    if (FMapTool == 109) {
+    if (FMapTool == editor::kMapEraserCode) {
         Canvas& c = SurfaceCanvas();
         c.SetPenWidth(1);
         c.SetPenMode(PenMode::Copy);
@@ -215,7 +215,7 @@ void TForm_Main::PartsSetRelease(int X, int Y) {
     c.SetPenMode(PenMode::Copy);
     c.SetPenColor(ColorBox1->Selected());
     c.SetPenWidth(2);
-    if (FMapTool != 109) return;  // symbols and text are done at the press and on Enter
+    if (FMapTool != editor::kMapEraserCode) return;  // symbols and text are done at the press and on Enter
 
     c.SetBrushStyle(BrushStyle::Solid);
     c.SetBrushColor(colors::White);

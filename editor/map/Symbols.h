@@ -33,6 +33,9 @@ void DrawParkingSign(platform::Canvas& c, int x, int y);
 
 // True for the symbol codes 101-107 of the parts set.
 bool IsMapSymbolCode(int code);
+// The parts set's two other codes: the map text and the eraser.
+constexpr int kMapTextCode = 108;
+constexpr int kMapEraserCode = 109;
 // Draws the symbol of parts-set code 101-107 at (x, y); other codes draw
 // nothing.
 void DrawMapSymbol(platform::Canvas& c, int code, int x, int y);

@@ -5,6 +5,7 @@
 #include "editor/Main.h"
 #include "editor/map/Symbols.h"
 #include "editor/rig/Stamps.h"
+#include "editor/rig/ToolCodes.h"
 #include "editor/window/Controls.h"
 #include "platform/Canvas.h"
 #include "platform/Cursors.h"
@@ -19,32 +20,32 @@ void TForm_Main::_Image1_MouseDown_(QWidget*, Qt::MouseButton, int X, int Y) {
         const int code = FRigTool;
         if (editor::IsRigStampCode(code)) {
             editor::DrawRigStamp(SurfaceCanvas(), code, FDownPos.X, FDownPos.Y);
-            FRigTool = 0;
+            FRigTool = editor::kNoRigTool;
             TakeUndoSnapshot();
             platform::Screen::SetCursor(platform::crDefault);
-        } else if (code == 13 || code == 14) {
+        } else if (editor::IsRodTemplateCode(code)) {
             // Both rod templates are drawn when chosen; a press afterwards
             // completes the edit.
-            FRigTool = 0;
+            FRigTool = editor::kNoRigTool;
             TakeUndoSnapshot();
-        } else if ((code >= 15 && code <= 20) || code == 30) {
+        } else if (editor::IsRecordedStrokeCode(code)) {
             StrokePress(X, Y);
-        } else if (code == 21 || code == 22) {
-            FStrokeKind = 1;
+        } else if (editor::IsFreeLineCode(code)) {
+            FStrokeKind = editor::kFollowStroke;
             FAnchor = {X, Y};
             SurfaceCanvas().MoveTo(X, Y);
-        } else if (code == 23 || code == 24 || code == 27 || code == 28) {
-            FStrokeKind = code == 23 ? 2 : code == 24 ? 3 : code == 27 ? 4 : 5;
+        } else if (editor::IsConstrainedLineCode(code)) {
+            FStrokeKind = editor::ConstrainedStrokeKind(code);
             FAnchor = {X, Y};
             SurfaceCanvas().MoveTo(X, Y);
-        } else if (code == 25 || code == 26) {
-            FStrokeKind = 1;
+        } else if (editor::IsEraserCode(code)) {
+            FStrokeKind = editor::kFollowStroke;
             // The first move wipes a disc at FLastPt: start it at the press
             // point, not wherever the last handled move happened to be
             // ((0, 0) before the first press inside the surface).
             FLastPt = {X, Y};
             FEraserRingShown = false;
-        } else if (code == 29) {
+        } else if (code == editor::kTextTool) {
             FAnchor = {X, Y};
             PlaceTextEdit();
         }
@@ -59,7 +60,7 @@ void TForm_Main::_Image1_MouseDown_(QWidget*, Qt::MouseButton, int X, int Y) {
     if (editor::IsMapSymbolCode(FMapTool)) {
         MapPartClick(FMapTool, FDownPos.X, FDownPos.Y);
         TakeUndoSnapshot();
-    } else if (FMapTool == 108) {
+    } else if (FMapTool == editor::kMapTextCode) {
         FAnchor = {X, Y};
         PlaceMapTextEdit(X, Y);
     }
@@ -73,14 +74,18 @@ void TForm_Main::Image1MouseMove(int X, int Y) {
     if (!(0 < FDownPos.X && FDownPos.X < Image1->width() && 0 < FDownPos.Y && FDownPos.Y < Image1->height())) return;
 
     const int code = FRigTool;
-    if (((code >= 15 && code <= 20) || code >= 30) && FStrokeKind == 1) {
+    // A move records for every code from 30 up, while a press starts a
+    // recording only for 30. The stamps 31-34 never set the kind, but a drag
+    // whose release went elsewhere leaves it at 1, and moves then go on
+    // marking under those codes too. The ranges differ on purpose: keep both.
+    const bool records = editor::IsRecordedStrokeCode(code) || code >= editor::kArrowTool;
+    if (records && FStrokeKind == editor::kFollowStroke) {
         StrokeMove(X, Y);
-    } else if ((code == 21 || code == 22) && FStrokeKind == 1) {
+    } else if (editor::IsFreeLineCode(code) && FStrokeKind == editor::kFollowStroke) {
         FreeLineMove(X, Y);
-    } else if ((code == 23 && FStrokeKind == 2) || (code == 24 && FStrokeKind == 3) ||
-               (code == 27 && FStrokeKind == 4) || (code == 28 && FStrokeKind == 5)) {
+    } else if (editor::IsConstrainedLineCode(code) && FStrokeKind == editor::ConstrainedStrokeKind(code)) {
         VerticalHorizontalMove(X, Y);
-    } else if ((code == 25 || code == 26) && FStrokeKind == 1) {
+    } else if (editor::IsEraserCode(code) && FStrokeKind == editor::kFollowStroke) {
         EraserMove(X, Y);
     }
     FLastPt = {X, Y};
@@ -90,16 +95,13 @@ void TForm_Main::Image1MouseUp(Qt::MouseButton, int X, int Y) {
     if (IsRigMode()) {
         FStrokeEnd = {X, Y};
         const int code = FRigTool;
-        if ((code >= 15 && code <= 20) || code == 30) {
+        if (editor::IsRecordedStrokeCode(code)) {
             StrokeRelease(code, X, Y);
-        } else if (code >= 21 && code <= 24) {
-            FStrokeKind = 0;
+        } else if (editor::IsFreeLineCode(code) || editor::IsConstrainedLineCode(code)) {
+            FStrokeKind = editor::kNoStroke;
             TakeUndoSnapshot();
-        } else if (code == 25 || code == 26) {
+        } else if (editor::IsEraserCode(code)) {
             EraserRelease(X, Y);
-        } else if (code == 27 || code == 28) {
-            FStrokeKind = 0;
-            TakeUndoSnapshot();
         }
         return;
     }

@@ -8,6 +8,7 @@
 #include "editor/Main.h"
 #include "editor/rig/ArrowHead.h"
 #include "editor/rig/RodTemplates.h"
+#include "editor/rig/ToolCodes.h"
 #include "editor/window/Controls.h"
 #include "platform/Canvas.h"
 #include "platform/Cursors.h"
@@ -15,7 +16,10 @@
 namespace {
 constexpr platform::Color kMark = platform::colors::Blue;
 
-int EraserRadius(int code) { return code == 25 ? 15 : code == 26 ? 10 : 0; }
+int EraserRadius(int code) { return code == editor::kEraserLarge ? 15 : code == editor::kEraserSmall ? 10 : 0; }
+
+// Recorded lines and arcs: 15-17 thin, 18-20 thick.
+int StrokePenWidth(int code) { return code <= editor::kThinArcDown ? 1 : 2; }
 
 // Integer division truncating toward zero (as C++ does).
 int Div(int a, int b) { return a / b; }
@@ -28,7 +32,7 @@ void TForm_Main::StrokePress(int X, int Y) {
     FStrokePts[1].resize(kStrokeCapacity);
     FStrokeColors.resize(kStrokeCapacity);
     FStrokeCount = 0;
-    FStrokeKind = 1;
+    FStrokeKind = editor::kFollowStroke;
     platform::Canvas& c = SurfaceCanvas();
     FStrokePts[0][0] = X;
     FStrokePts[1][0] = Y;
@@ -66,15 +70,15 @@ void RestoreStroke(TForm_Main& f) {
 
 void TForm_Main::StrokeRelease(int code, int X, int Y) {
     platform::Canvas& c = SurfaceCanvas();
-    if (code == 15 || code == 18) {
+    if (code == editor::kThinLine || code == editor::kThickLine) {
         RestoreStroke(*this);
-        c.SetPenWidth(code == 15 ? 1 : 2);
+        c.SetPenWidth(StrokePenWidth(code));
         c.SetPenColor(ColorBox1->Selected());
         c.MoveTo(FStrokePts[0][0], FStrokePts[1][0]);
         c.LineTo(X, Y);
-    } else if (code == 16 || code == 17 || code == 19 || code == 20) {
+    } else if (editor::IsArcCode(code)) {
         c.SetPenColor(ColorBox1->Selected());
-        c.SetPenWidth(code == 16 || code == 17 ? 1 : 2);
+        c.SetPenWidth(StrokePenWidth(code));
         RestoreStroke(*this);
         const TPoint S = FStrokeStart;
         const TPoint E = FStrokeEnd;
@@ -84,12 +88,12 @@ void TForm_Main::StrokeRelease(int code, int X, int Y) {
         const TPoint thirds2{S.X + 2 * Div(E.X - S.X, 3), S.Y - 2 * d};
         const TPoint quarters1{S.X + Div(E.X - S.X, 4), E.Y - h};
         const TPoint quarters2{S.X + 3 * Div(E.X - S.X, 4), E.Y - 2 * d};
-        const bool upward = code == 16 || code == 19;
+        const bool upward = code == editor::kThinArcUp || code == editor::kThickArcUp;
         const bool pressedAbove = S.Y <= E.Y;
         const bool useThirds = upward == pressedAbove;
         FCurvePts = {S, useThirds ? thirds1 : quarters1, useThirds ? thirds2 : quarters2, E};
         c.PolyBezier(FCurvePts);
-    } else if (code == 30) {
+    } else if (code == editor::kArrowTool) {
         RestoreStroke(*this);
         c.SetPenWidth(2);
         c.SetPenColor(ColorBox1->Selected());
@@ -97,7 +101,7 @@ void TForm_Main::StrokeRelease(int code, int X, int Y) {
         c.LineTo(X, Y);
         editor::DrawArrowHead(c, FStrokeStart.X, FStrokeStart.Y, X, Y);
     }
-    FStrokeKind = 0;
+    FStrokeKind = editor::kNoStroke;
     TakeUndoSnapshot();
 }
 
@@ -105,16 +109,17 @@ void TForm_Main::StrokeRelease(int code, int X, int Y) {
 
 void TForm_Main::FreeLineMove(int X, int Y) {
     platform::Canvas& c = SurfaceCanvas();
-    c.SetPenWidth(FRigTool == 21 ? 1 : 2);
+    c.SetPenWidth(FRigTool == editor::kFreeLineThin ? 1 : 2);
     c.SetPenColor(ColorBox1->Selected());
     c.LineTo(X, Y);
 }
 
 void TForm_Main::VerticalHorizontalMove(int X, int Y) {
     platform::Canvas& c = SurfaceCanvas();
-    c.SetPenWidth(FRigTool == 23 || FRigTool == 24 ? 2 : 1);
+    const bool thick = FRigTool == editor::kVerticalThick || FRigTool == editor::kHorizontalThick;
+    c.SetPenWidth(thick ? 2 : 1);
     c.SetPenColor(ColorBox1->Selected());
-    if (FRigTool == 23 || FRigTool == 27)
+    if (FRigTool == editor::kVerticalThick || FRigTool == editor::kVerticalThin)
         c.LineTo(FAnchor.X, Y);
     else
         c.LineTo(X, FAnchor.Y);
@@ -148,7 +153,7 @@ void TForm_Main::EraserRelease(int X, int Y) {
     if (FEraserRingShown) c.Ellipse(FLastPt.X - r, FLastPt.Y - r, FLastPt.X + r, FLastPt.Y + r);
     FEraserRingShown = false;
     c.Ellipse(X - r, Y - r, X + r, Y + r);
-    FStrokeKind = 0;
+    FStrokeKind = editor::kNoStroke;
     TakeUndoSnapshot();
 }
 

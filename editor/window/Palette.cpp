@@ -3,10 +3,14 @@
 #include <QLabel>
 
 #include "editor/Main.h"
+#include "editor/rig/ToolCodes.h"
 #include "editor/window/Controls.h"
 #include "platform/Cursors.h"
 
 namespace {
+
+// The pencil cursor that every line and arc tool shows.
+constexpr int kPencil = 21;
 
 struct RigToolEntry {
     int cursor;        // cursor code; crDefault for the arrow
@@ -14,7 +18,7 @@ struct RigToolEntry {
 };
 
 // Indexed by tool code 0 .. 34.
-const RigToolEntry kRigTools[35] = {
+const RigToolEntry kRigTools[editor::kLastRigTool + 1] = {
     {platform::crDefault, u""},                   // 0
     {1, u"小　ヨリモドシ"},                        // 1
     {2, u"小　ヨリモドシ"},                        // 2
@@ -30,20 +34,20 @@ const RigToolEntry kRigTools[35] = {
     {12, u"大きい針"},                             // 12
     {platform::crDefault, u""},                   // 13
     {platform::crDefault, u""},                   // 14
-    {21, u"細　ライン"},                           // 15
-    {21, u"細　上向きの弧"},                       // 16
-    {21, u"細　下向きの弧"},                       // 17
-    {21, u"太　ライン"},                           // 18
-    {21, u"太　上向きの弧"},                       // 19
-    {21, u"太　下向きの弧"},                       // 20
-    {21, u"自由細　ライン"},                       // 21
-    {21, u"自由太　ライン"},                       // 22
-    {21, u"垂直　太　ライン"},                     // 23
-    {21, u"水平　太　ライン"},                     // 24
+    {kPencil, u"細　ライン"},                      // 15
+    {kPencil, u"細　上向きの弧"},                  // 16
+    {kPencil, u"細　下向きの弧"},                  // 17
+    {kPencil, u"太　ライン"},                      // 18
+    {kPencil, u"太　上向きの弧"},                  // 19
+    {kPencil, u"太　下向きの弧"},                  // 20
+    {kPencil, u"自由細　ライン"},                  // 21
+    {kPencil, u"自由太　ライン"},                  // 22
+    {kPencil, u"垂直　太　ライン"},                // 23
+    {kPencil, u"水平　太　ライン"},                // 24
     {platform::crDefault, u"消しゴム　大"},        // 25
     {platform::crDefault, u"消しゴム　小"},        // 26
-    {21, u"垂直　細　ライン"},                     // 27
-    {21, u"水平　細　ライン"},                     // 28
+    {kPencil, u"垂直　細　ライン"},                // 27
+    {kPencil, u"水平　細　ライン"},                // 28
     {platform::crIBeam, u"文字入力"},              // 29
     {platform::crDefault, u"矢印"},                // 30
     {31, u"小さい針"},                             // 31
@@ -60,26 +64,26 @@ void TForm_Main::_cursor_sel_(TSpeedButton* sender) {
 }
 
 void TForm_Main::S_Btn_DefaultClick() {
-    FRigTool = 0;
+    FRigTool = editor::kNoRigTool;
     SelectRigTool();
 }
 
 void TForm_Main::SelectRigTool() {
-    if (FRigTool < 0 || FRigTool > 34) {
+    if (FRigTool < editor::kNoRigTool || FRigTool > editor::kLastRigTool) {
         platform::Screen::SetCursor(platform::crDefault);
         return;
     }
     const RigToolEntry& e = kRigTools[FRigTool];
     platform::Screen::SetCursor(e.cursor);
     Label_Buhin->setText(QString::fromUtf16(e.label));
-    if (FRigTool == 13) Draw_Rod_Spinning();
-    if (FRigTool == 14) Draw_Rod_Revolving();
+    if (FRigTool == editor::kRodSpinning) Draw_Rod_Spinning();
+    if (FRigTool == editor::kRodRevolving) Draw_Rod_Revolving();
     Image1->Flush();
 }
 
 void TForm_Main::Panel2MouseMove(int, int) {
     S_Btn_Default->SetDown();
-    FRigTool = 0;
+    FRigTool = editor::kNoRigTool;
     Label_Buhin->setText(QString());
     platform::Screen::SetCursor(platform::crDefault);
 }
