@@ -3,6 +3,8 @@
 #include <array>
 #include <cmath>
 
+#include "editor/rig/Figures.h"
+
 namespace editor {
 
 using platform::Canvas;
@@ -23,11 +25,6 @@ Ends EndsOf(int code) {
     if (code <= 103) return Ends::StartOpen;
     if (code <= 106) return Ends::Closed;
     return Ends::BothOpen;
-}
-
-void Line(Canvas& c, TPoint a, TPoint b) {
-    c.MoveTo(a.X, a.Y);
-    c.LineTo(b.X, b.Y);
 }
 
 }  // namespace

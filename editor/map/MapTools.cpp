@@ -7,10 +7,12 @@
 #include "editor/map/Breakwater.h"
 #include "editor/map/Symbols.h"
 #include "editor/rig/ArrowHead.h"
+#include "editor/rig/Figures.h"
 #include "editor/window/Controls.h"
 #include "platform/Canvas.h"
 #include "platform/Cursors.h"
 
+using editor::Line;
 using platform::BrushStyle;
 using platform::Canvas;
 using platform::PenMode;
@@ -25,11 +27,6 @@ int FinalWidth(int item) { return item == 0 ? 1 : item == 1 ? 2 : item == 2 ? 4 
 
 // Radius of the eraser disc ("小", "大"); 0 for an index that is no item.
 int EraserRadius(int item) { return item == 0 ? 5 : item == 1 ? 10 : 0; }
-
-void Line(Canvas& c, TPoint a, TPoint b) {
-    c.MoveTo(a.X, a.Y);
-    c.LineTo(b.X, b.Y);
-}
 
 // The figure of a line-set code from S to P as the rubber band shows it.
 // Codes without a rubber band (104 and unknown codes) draw nothing.

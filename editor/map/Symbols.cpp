@@ -1,30 +1,14 @@
 #include "editor/map/Symbols.h"
 
 #include <array>
-#include <initializer_list>
+
+#include "editor/rig/Figures.h"
 
 namespace editor {
 
 using platform::Canvas;
 using platform::TPoint;
 namespace colors = platform::colors;
-
-namespace {
-
-// Polygon with its vertices given as offsets from (x, y).
-void OffsetPolygon(Canvas& c, int x, int y, std::initializer_list<TPoint> offsets) {
-    std::array<TPoint, 16> pts{};
-    size_t n = 0;
-    for (const TPoint& p : offsets) pts[n++] = {x + p.X, y + p.Y};
-    c.Polygon(std::span<const TPoint>(pts.data(), n));
-}
-
-void Line(Canvas& c, int x1, int y1, int x2, int y2) {
-    c.MoveTo(x1, y1);
-    c.LineTo(x2, y2);
-}
-
-}  // namespace
 
 void DrawTetrapodUpright(Canvas& c, int x, int y) {
     c.SetPenWidth(2);
@@ -93,10 +77,10 @@ void DrawParkingSign(Canvas& c, int x, int y) {
     // from its bottom to its top.
     c.SetPenWidth(2);
     c.Arc(x - 3, y - 8, x + 7, y + 1, x + 2, y + 1, x + 2, y - 8);
-    Line(c, x - 4, y - 8, x - 4, y + 8);  // stem
-    Line(c, x - 2, y + 8, x - 6, y + 8);  // foot
-    Line(c, x + 2, y - 7, x - 4, y - 7);  // upper bar
-    Line(c, x + 2, y, x - 4, y);          // lower bar
+    Line(c, {x - 4, y - 8}, {x - 4, y + 8});  // stem
+    Line(c, {x - 2, y + 8}, {x - 6, y + 8});  // foot
+    Line(c, {x + 2, y - 7}, {x - 4, y - 7});  // upper bar
+    Line(c, {x + 2, y}, {x - 4, y});          // lower bar
 }
 
 bool IsMapSymbolCode(int code) { return code >= 101 && code <= 107; }

@@ -1,7 +1,8 @@
 #include "editor/rig/RodTemplates.h"
 
 #include <initializer_list>
-#include <vector>
+
+#include "editor/rig/Figures.h"
 
 namespace editor {
 
@@ -11,22 +12,6 @@ namespace colors = platform::colors;
 
 namespace {
 
-void Polyline(Canvas& c, std::initializer_list<TPoint> pts) {
-    bool first = true;
-    for (const TPoint& p : pts) {
-        if (first)
-            c.MoveTo(p.X, p.Y);
-        else
-            c.LineTo(p.X, p.Y);
-        first = false;
-    }
-}
-
-void Polygon(Canvas& c, std::initializer_list<TPoint> pts) {
-    const std::vector<TPoint> v(pts);
-    c.Polygon(v);
-}
-
 // The rod itself, a long thin triangle, with the pen width the caller set.
 void DrawRodBlank(Canvas& c) { Polyline(c, {{200, 20}, {20, 480}, {16, 478}, {200, 20}}); }
 
@@ -35,10 +20,7 @@ struct Segment {
 };
 
 void DrawGuides(Canvas& c, std::initializer_list<Segment> guides) {
-    for (const Segment& s : guides) {
-        c.MoveTo(s.from.X, s.from.Y);
-        c.LineTo(s.to.X, s.to.Y);
-    }
+    for (const Segment& s : guides) Line(c, s.from, s.to);
 }
 
 }  // namespace

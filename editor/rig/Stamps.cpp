@@ -1,7 +1,8 @@
 #include "editor/rig/Stamps.h"
 
 #include <array>
-#include <initializer_list>
+
+#include "editor/rig/Figures.h"
 
 namespace editor {
 
@@ -31,32 +32,11 @@ void DrawSwivel(Canvas& c, int X, int Y, const SwivelShape& s) {
         c.Ellipse(X + b.x1, Y + b.y1, X + b.x2, Y + b.y2);
 }
 
-// Polygon with its vertices given as offsets from (X, Y).
-void OffsetPolygon(Canvas& c, int X, int Y, std::initializer_list<TPoint> offsets) {
-    std::array<TPoint, 16> pts{};
-    size_t n = 0;
-    for (const TPoint& p : offsets) pts[n++] = {X + p.X, Y + p.Y};
-    c.Polygon(std::span<const TPoint>(pts.data(), n));
-}
-
-// An open line through offsets from (X, Y): move to the first, line to the rest.
-void OffsetPolyline(Canvas& c, int X, int Y, std::initializer_list<TPoint> offsets) {
-    bool first = true;
-    for (const TPoint& p : offsets) {
-        if (first)
-            c.MoveTo(X + p.X, Y + p.Y);
-        else
-            c.LineTo(X + p.X, Y + p.Y);
-        first = false;
-    }
-}
-
 // A hook: one open black line from the eye at the anchor, no fill.
 void DrawHook(Canvas& c, int X, int Y, int penWidth, const std::array<TPoint, 8>& pts) {
     c.SetPenColor(colors::Black);
     c.SetPenWidth(penWidth);
-    c.MoveTo(X + pts[0].X, Y + pts[0].Y);
-    for (size_t i = 1; i < pts.size(); ++i) c.LineTo(X + pts[i].X, Y + pts[i].Y);
+    OffsetPolyline(c, X, Y, pts);
 }
 
 }  // namespace
