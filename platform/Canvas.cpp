@@ -485,6 +485,12 @@ struct Canvas::Figure {
     // Set by the operation (SetArea) before it builds the geometry.
     QRect area;    // pixels the figure may touch
     RectD cull{};  // geometry outside it cannot show there
+
+    // The opening of the figures drawn in a box (ellipse, rounded
+    // rectangle, pie, arc): sets area and cull for the pixels x1 .. x2 - 1,
+    // y1 .. y2 - 1 of the box drawn with `penWidth`. False when the box is
+    // empty or the figure cannot reach the picture: nothing is to be drawn.
+    bool PlaceInBox(const Box& box, const QImage* image, int penWidth);
 };
 
 Canvas::Canvas(QImage* image) : image_(image) { ResetDefaults(); }
@@ -681,6 +687,12 @@ void SetArea(QRect& area, RectD& cull, const QImage* image, int w, double l, dou
 
 }  // namespace
 
+bool Canvas::Figure::PlaceInBox(const Box& box, const QImage* image, int penWidth) {
+    if (box.Empty()) return false;
+    SetArea(area, cull, image, std::min(penWidth, kMaxPenWidth), box.x1, box.y1, box.x2 - 1, box.y2 - 1);
+    return !area.isEmpty();
+}
+
 void Canvas::Rectangle(int x1, int y1, int x2, int y2) {
     const Box box = MakeBox(x1, y1, x2, y2);
     if (box.Empty()) return;
@@ -728,11 +740,8 @@ void Canvas::Rectangle(int x1, int y1, int x2, int y2) {
 
 void Canvas::Ellipse(int x1, int y1, int x2, int y2) {
     const Box box = MakeBox(x1, y1, x2, y2);
-    if (box.Empty()) return;
     Figure f;
-    const int w = std::min(penWidth_, kMaxPenWidth);
-    SetArea(f.area, f.cull, image_, w, box.x1, box.y1, box.x2 - 1, box.y2 - 1);
-    if (f.area.isEmpty()) return;
+    if (!f.PlaceInBox(box, image_, penWidth_)) return;
     f.fillable = true;
     const EllipseGeom e = EllipseOf(box);
     if (e.a == 0 || e.b == 0) f.join = Qt::RoundJoin;  // it turns right round at its ends
@@ -753,9 +762,7 @@ void Canvas::RoundRect(int x1, int y1, int x2, int y2, int cornerW, int cornerH)
         return;
     }
     Figure f;
-    const int w = std::min(penWidth_, kMaxPenWidth);
-    SetArea(f.area, f.cull, image_, w, box.x1, box.y1, box.x2 - 1, box.y2 - 1);
-    if (f.area.isEmpty()) return;
+    if (!f.PlaceInBox(box, image_, penWidth_)) return;
     f.fillable = true;
     std::vector<QPointF> pts;
     const double l = box.x1 + rx, r = box.x2 - 1 - rx, t = box.y1 + ry, b = box.y2 - 1 - ry;
@@ -826,11 +833,8 @@ double CounterClockwiseSweep(const Box& box, int x3, int y3, int x4, int y4, dou
 
 void Canvas::Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
     const Box box = MakeBox(x1, y1, x2, y2);
-    if (box.Empty()) return;
     Figure f;
-    const int w = std::min(penWidth_, kMaxPenWidth);
-    SetArea(f.area, f.cull, image_, w, box.x1, box.y1, box.x2 - 1, box.y2 - 1);
-    if (f.area.isEmpty()) return;
+    if (!f.PlaceInBox(box, image_, penWidth_)) return;
     f.fillable = true;
     f.join = Qt::RoundJoin;
     const EllipseGeom e = EllipseOf(box);
@@ -846,11 +850,8 @@ void Canvas::Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
 
 void Canvas::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
     const Box box = MakeBox(x1, y1, x2, y2);
-    if (box.Empty()) return;
     Figure f;
-    const int w = std::min(penWidth_, kMaxPenWidth);
-    SetArea(f.area, f.cull, image_, w, box.x1, box.y1, box.x2 - 1, box.y2 - 1);
-    if (f.area.isEmpty()) return;
+    if (!f.PlaceInBox(box, image_, penWidth_)) return;
     const EllipseGeom e = EllipseOf(box);
     if (e.a == 0 || e.b == 0) f.join = Qt::RoundJoin;  // it turns right round at its ends
     const double t3 = RadialParameter(box, x3, y3);
