@@ -175,7 +175,7 @@ public:
     // ---- pointer state ----
     int32_t FRigTool = 0;
     int32_t FMapTool = 0;
-    int32_t FStrokeKind = 0;
+    int32_t FStrokeKind = 0;  // an editor::StrokeKind (rig/ToolCodes.h)
     TPoint FAnchor;
     TPoint FDownPos;
     TPoint FStartPt;

@@ -49,7 +49,10 @@ TEST_F(MapEndToEnd, DrawASmallFishingSpotMapUndoSaveAndLoadIt) {
     form->ColorBox1->setCurrentIndex(4);  // "clNavy"
     ASSERT_EQ(form->ColorBox1->Selected(), (platform::Color{0, 0, 128}));
     Edit("breakwater", [&] { Drag({{60, 430}, {150, 430}, {250, 430}}); });
-    EXPECT_EQ(PixelAt(150, 430) == 0x000080 || PixelAt(150, 431) == 0x000080, true);
+    // The outline along the drag line is navy; with pen width 2 it covers
+    // row 430 or 431.
+    EXPECT_TRUE(PixelAt(150, 430) == 0x000080 || PixelAt(150, 431) == 0x000080)
+        << std::hex << "(150, 430) = " << PixelAt(150, 430) << ", (150, 431) = " << PixelAt(150, 431);
     EXPECT_EQ(PixelAt(150, 450), 0xffffff);
     EXPECT_FALSE(form->Btn_Undo_2->isEnabled());  // the first edit cannot be undone
     const QImage afterBreakwater = Picture();

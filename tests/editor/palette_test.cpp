@@ -6,32 +6,62 @@
 
 namespace {
 
+// What the surface shows after a choice: nothing, or one of the two rod
+// templates.
+enum class Drawn { Nothing, SpinningRod, RevolvingRod };
+
+void PrintTo(Drawn d, std::ostream* os) {
+    *os << (d == Drawn::Nothing ? "nothing" : d == Drawn::SpinningRod ? "the spinning rod" : "the revolving rod");
+}
+
+constexpr int kArrow = platform::crDefault;
+constexpr int kPencil = 21;
+constexpr int kIBeam = platform::crIBeam;
+
 struct SelectionCase {
     int code;
-    int cursor;               // screen cursor code afterwards
+    int cursor;  // screen cursor code afterwards
     const char16_t* label;
-    bool rod;                 // a rod template is drawn
+    Drawn drawn;
 };
 
+// The selection table, one row per code.
 const SelectionCase kSelection[] = {
-    {0, platform::crDefault, u"", false},
-    {1, 1, u"小　ヨリモドシ", false},          {2, 2, u"小　ヨリモドシ", false},
-    {3, 3, u"大　ヨリモドシ", false},          {4, 4, u"大　ヨリモドシ", false},
-    {5, 5, u"固定テンビン", false},            {6, 6, u"遊動テンビン", false},
-    {7, 7, u"オモリ", false},                  {8, 8, u"オモリ", false},
-    {9, 9, u"小さい針", false},                {10, 10, u"小さい針", false},
-    {11, 11, u"大きい針", false},              {12, 12, u"大きい針", false},
-    {13, platform::crDefault, u"", true},      {14, platform::crDefault, u"", true},
-    {15, 21, u"細　ライン", false},            {16, 21, u"細　上向きの弧", false},
-    {17, 21, u"細　下向きの弧", false},        {18, 21, u"太　ライン", false},
-    {19, 21, u"太　上向きの弧", false},        {20, 21, u"太　下向きの弧", false},
-    {21, 21, u"自由細　ライン", false},        {22, 21, u"自由太　ライン", false},
-    {23, 21, u"垂直　太　ライン", false},      {24, 21, u"水平　太　ライン", false},
-    {25, platform::crDefault, u"消しゴム　大", false}, {26, platform::crDefault, u"消しゴム　小", false},
-    {27, 21, u"垂直　細　ライン", false},      {28, 21, u"水平　細　ライン", false},
-    {29, platform::crIBeam, u"文字入力", false}, {30, platform::crDefault, u"矢印", false},
-    {31, 31, u"小さい針", false},              {32, 32, u"小さい針", false},
-    {33, 33, u"大きい針", false},              {34, 34, u"大きい針", false},
+    {0, kArrow, u"", Drawn::Nothing},
+    {1, 1, u"小　ヨリモドシ", Drawn::Nothing},
+    {2, 2, u"小　ヨリモドシ", Drawn::Nothing},
+    {3, 3, u"大　ヨリモドシ", Drawn::Nothing},
+    {4, 4, u"大　ヨリモドシ", Drawn::Nothing},
+    {5, 5, u"固定テンビン", Drawn::Nothing},
+    {6, 6, u"遊動テンビン", Drawn::Nothing},
+    {7, 7, u"オモリ", Drawn::Nothing},
+    {8, 8, u"オモリ", Drawn::Nothing},
+    {9, 9, u"小さい針", Drawn::Nothing},
+    {10, 10, u"小さい針", Drawn::Nothing},
+    {11, 11, u"大きい針", Drawn::Nothing},
+    {12, 12, u"大きい針", Drawn::Nothing},
+    {13, kArrow, u"", Drawn::SpinningRod},
+    {14, kArrow, u"", Drawn::RevolvingRod},
+    {15, kPencil, u"細　ライン", Drawn::Nothing},
+    {16, kPencil, u"細　上向きの弧", Drawn::Nothing},
+    {17, kPencil, u"細　下向きの弧", Drawn::Nothing},
+    {18, kPencil, u"太　ライン", Drawn::Nothing},
+    {19, kPencil, u"太　上向きの弧", Drawn::Nothing},
+    {20, kPencil, u"太　下向きの弧", Drawn::Nothing},
+    {21, kPencil, u"自由細　ライン", Drawn::Nothing},
+    {22, kPencil, u"自由太　ライン", Drawn::Nothing},
+    {23, kPencil, u"垂直　太　ライン", Drawn::Nothing},
+    {24, kPencil, u"水平　太　ライン", Drawn::Nothing},
+    {25, kArrow, u"消しゴム　大", Drawn::Nothing},
+    {26, kArrow, u"消しゴム　小", Drawn::Nothing},
+    {27, kPencil, u"垂直　細　ライン", Drawn::Nothing},
+    {28, kPencil, u"水平　細　ライン", Drawn::Nothing},
+    {29, kIBeam, u"文字入力", Drawn::Nothing},
+    {30, kArrow, u"矢印", Drawn::Nothing},
+    {31, 31, u"小さい針", Drawn::Nothing},
+    {32, 32, u"小さい針", Drawn::Nothing},
+    {33, 33, u"大きい針", Drawn::Nothing},
+    {34, 34, u"大きい針", Drawn::Nothing},
 };
 
 class PaletteTest : public FormFixture {
@@ -44,6 +74,16 @@ protected:
                 if ((row[x] & 0xFFFFFF) != 0xFFFFFF) return false;
         }
         return true;
+    }
+    // Tells the templates apart by a pixel that only one of them covers: the
+    // black spool rim of the spinning reel, the light blue side plate of the
+    // revolving one.
+    Drawn WhatIsDrawn() const {
+        if (SurfaceIsWhite()) return Drawn::Nothing;
+        if (PixelAt(74, 430) == 0x000000 && PixelAt(40, 386) == 0xffffff) return Drawn::SpinningRod;
+        if (PixelAt(40, 386) == 0xa6caf0 && PixelAt(74, 430) == 0xffffff) return Drawn::RevolvingRod;
+        ADD_FAILURE() << "neither template alone";
+        return Drawn::Nothing;
     }
 };
 
@@ -58,7 +98,7 @@ TEST_F(PaletteTest, ChoosingEachCodeSetsCursorLabelAndRod) {
         EXPECT_TRUE(form->RigButton(c.code)->isChecked());
         EXPECT_EQ(platform::Screen::Cursor(), c.cursor);
         EXPECT_EQ(form->Label_Buhin->text(), QString::fromUtf16(c.label));
-        EXPECT_EQ(!SurfaceIsWhite(), c.rod);
+        EXPECT_EQ(WhatIsDrawn(), c.drawn);
     }
 }
 

@@ -166,18 +166,18 @@ INSTANTIATE_TEST_SUITE_P(EveryCheckResult, VUpChainTest, ::testing::ValuesIn(Cas
                          });
 
 TEST_F(VUpTest, StatementTextsAreSentExactly) {
-    QString add = QStringLiteral(" alter table FISH_DATA") + QStringLiteral("   ");
-    QStringList clauses;
-    for (const char* n : {"TIME1_L", "TIME1_T", "TIME1_W", "TIME1_H", "TIME2_L", "TIME2_T", "TIME2_W", "TIME2_H",
-                          "TIME3_L", "TIME3_T", "TIME3_W", "TIME3_H"})
-        clauses << QStringLiteral("add") + QStringLiteral("  ") + QString::fromLatin1(n) + QChar(9) +
-                       QStringLiteral("INTEGER");
-    add += clauses.join(QStringLiteral(",  ")) + QStringLiteral("  ");
-    EXPECT_EQ(TVUpF::AddFieldsSql(), add);
-    EXPECT_EQ(TVUpF::CreateTableSql(), QStringLiteral(" CREATE TABLE SYUBETU") + QStringLiteral("     ") +
-                                           QStringLiteral("( S00_NO") + QChar(9) + QStringLiteral("INTEGER,") +
-                                           QStringLiteral("       ") + QStringLiteral("S01_SYUBETU") + QChar(9) +
-                                           QStringLiteral("VARCHAR(20) ") + QStringLiteral(")"));
+    // Written out character by character: "\t" is the tab (code 9) between
+    // each column name and its type.
+    EXPECT_EQ(TVUpF::AddFieldsSql(),
+              QString::fromLatin1(" alter table FISH_DATA   "
+                                  "add  TIME1_L\tINTEGER,  add  TIME1_T\tINTEGER,  "
+                                  "add  TIME1_W\tINTEGER,  add  TIME1_H\tINTEGER,  "
+                                  "add  TIME2_L\tINTEGER,  add  TIME2_T\tINTEGER,  "
+                                  "add  TIME2_W\tINTEGER,  add  TIME2_H\tINTEGER,  "
+                                  "add  TIME3_L\tINTEGER,  add  TIME3_T\tINTEGER,  "
+                                  "add  TIME3_W\tINTEGER,  add  TIME3_H\tINTEGER  "));
+    EXPECT_EQ(TVUpF::CreateTableSql(),
+              QString::fromLatin1(" CREATE TABLE SYUBETU     ( S00_NO\tINTEGER,       S01_SYUBETU\tVARCHAR(20) )"));
     EXPECT_EQ(TVUpF::FieldTestSql(), QStringLiteral(" select TIME1_L from FISH_DATA "));
     EXPECT_EQ(TVUpF::TableTestSql(), QStringLiteral(" select * from SYUBETU "));
 }
