@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "editor/Main.h"
+#include "editor/map/Symbols.h"
 #include "editor/resources/Art.h"
 #include "editor/window/Controls.h"
 #include "platform/Canvas.h"
@@ -123,5 +124,5 @@ void TForm_Main::S2_Btn_Click(TSpeedButton* sender) {
     const MapToolEntry& e = kMapTools[set][k - 1];
     Label_Point->setText(QString::fromUtf16(e.label));
     if (e.preview >= 0) Image_H->setPixmap(editor::MapGlyph(e.preview));
-    if (set == 2 && FMapTool == 109) R_Group_Keshigomu->setEnabled(true);
+    if (set == 2 && FMapTool == editor::kMapEraserCode) R_Group_Keshigomu->setEnabled(true);
 }

@@ -25,11 +25,16 @@ namespace {
 int PreviewWidth(int item) { return item == 0 ? 1 : item == 1 ? 2 : item == 2 ? 3 : 0; }
 int FinalWidth(int item) { return item == 0 ? 1 : item == 1 ? 2 : item == 2 ? 4 : 0; }
 
+// The line set's freehand line: drawn for good as the pointer goes, so it
+// has no rubber band.
+constexpr int kFreehandLine = 104;
+
 // Radius of the eraser disc ("小", "大"); 0 for an index that is no item.
 int EraserRadius(int item) { return item == 0 ? 5 : item == 1 ? 10 : 0; }
 
 // The figure of a line-set code from S to P as the rubber band shows it.
-// Codes without a rubber band (104 and unknown codes) draw nothing.
+// Codes without a rubber band (the freehand line and unknown codes) draw
+// nothing.
 void LineSetFigure(Canvas& c, int code, TPoint S, TPoint P) {
     switch (code) {
         case 101: Line(c, S, {S.X, P.Y}); break;
@@ -110,8 +115,7 @@ void TForm_Main::LineSetPreview(int X, int Y) {
     c.SetPenColor(ColorBox1->Selected());
     if (const int w = PreviewWidth(R_Group_line->ItemIndex())) c.SetPenWidth(w);
 
-    if (FMapTool == 104) {
-        // The freehand line is drawn for good as the pointer goes.
+    if (FMapTool == kFreehandLine) {
         c.SetPenMode(PenMode::Copy);
         c.SetPenColor(ColorBox1->Selected());
         c.LineTo(X, Y);
@@ -125,7 +129,7 @@ void TForm_Main::LineSetPreview(int X, int Y) {
 void TForm_Main::LineSetRelease(int X, int Y) {
     Canvas& c = SurfaceCanvas();
     const int code = FMapTool;
-    if (FMouseIsDown && code >= 101 && code <= 109 && code != 104) {
+    if (FMouseIsDown && code >= 101 && code <= 109 && code != kFreehandLine) {
         // Take the last rubber band away first; the final figure is then
         // drawn on the picture as it was, wherever the release comes.
         c.SetPenMode(PenMode::NotXor);
@@ -148,7 +152,7 @@ void TForm_Main::LineSetRelease(int X, int Y) {
         case 101: Line(c, S, {S.X, Y}); break;
         case 102: Line(c, S, {X, S.Y}); break;
         case 103: Line(c, S, {X, Y}); break;
-        case 104: break;  // drawn while moving
+        case kFreehandLine: break;  // drawn while moving
         case 105:
             Line(c, S, {X, Y});
             editor::DrawArrowHead(c, S.X, S.Y, X, Y);
