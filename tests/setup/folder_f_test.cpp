@@ -1,5 +1,7 @@
 // The two folder choosers, on real folders in a temporary Wine prefix.
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -353,4 +355,27 @@ TEST_F(ChooserTest, InstalledFolderChooserTakesTheDriveItselfButNoVanishedFolder
     again.BitBtn1Click();
     EXPECT_EQ(BoxTexts(), QStringList{kAskForFolder});
     EXPECT_EQ(Inst_Mode, 0);
+}
+
+// The choosers are placed centred on the screen before they are shown, so
+// that they open there also when no window manager places them, wherever
+// the launcher stands.
+TEST_F(ChooserTest, ChoosersOpenCentredOnTheScreen) {
+    TMainF launcher;
+    launcher.move(0, 0);
+    launcher.show();
+    const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
+    for (bool upgrade : {false, true}) {
+        SCOPED_TRACE(upgrade ? "TFolderVUpF" : "TFolderF");
+        std::unique_ptr<QDialog> w;
+        if (upgrade)
+            w = std::make_unique<TFolderVUpF>(&launcher);
+        else
+            w = std::make_unique<TFolderF>(&launcher);
+        w->show();
+        QApplication::processEvents();
+        const QPoint off = w->frameGeometry().center() - centre;
+        EXPECT_LE(off.manhattanLength(), 2) << off.x() << "," << off.y();
+        w->close();
+    }
 }
