@@ -228,4 +228,29 @@ QString FromWindowsPath(const QString& windowsPath) {
     return rest.startsWith(QLatin1Char('/')) ? QLatin1Char('/') + joined : joined;
 }
 
+QString ToWindowsPath(const QString& path) {
+    if (path.isEmpty()) return {};
+    const QString real = QDir::cleanPath(QDir(QDir::currentPath()).absoluteFilePath(path));
+
+    // Drive letter and the part of the path below that drive's root.
+    QChar letter = QLatin1Char('Z');
+    QString rest = real;
+    QStringList parts;
+    const QString driveC = WineDriveC();
+    const QString dosDevices = WinePrefix() + QStringLiteral("/dosdevices/");
+    if (real == driveC || real.startsWith(driveC + QLatin1Char('/'))) {
+        letter = QLatin1Char('C');
+        rest = real.mid(driveC.size());
+    } else if (real.startsWith(dosDevices)) {
+        static const QRegularExpression device(QStringLiteral("^([A-Za-z]):(/.*)?$"));
+        const auto m = device.match(real.mid(dosDevices.size()));
+        if (m.hasMatch()) {
+            letter = m.captured(1).at(0).toUpper();
+            rest = m.captured(2);
+        }
+    }
+    for (const QString& p : rest.split(QLatin1Char('/'), Qt::SkipEmptyParts)) parts << p;
+    return QString(letter) + QStringLiteral(":\\") + parts.join(QLatin1Char('\\'));
+}
+
 }  // namespace platform

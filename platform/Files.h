@@ -7,6 +7,8 @@
 // paths such as "C:\Tidebook"; FromWindowsPath maps them into Wine's layout
 // ($WINEPREFIX/drive_c/Tidebook, with ~/.wine when WINEPREFIX is unset), so
 // that an installation made here is found by the Windows programs under Wine.
+// ToWindowsPath goes the other way, for display only: the user reads the path
+// that the installed program will see.
 //
 // CopyFile guarantees:
 //  - The target never holds a partial copy. The data is written to a
@@ -69,5 +71,12 @@ QString WineDriveC();
 // dosdevices/x:. A path without a drive letter only has its backslashes
 // turned into the native separator. The result has no trailing separator.
 QString FromWindowsPath(const QString& windowsPath);
+// The Windows path under which Wine's programs see the real path `path`:
+// inside drive_c it is "C:\..." ("C:\" for drive_c itself), inside
+// dosdevices/x: it is "X:\...", anywhere else "Z:\" followed by the path
+// from the root. Separators become backslashes; a relative path is taken
+// from the current directory; an empty path stays empty. For showing paths
+// only: files are always opened at the real path.
+QString ToWindowsPath(const QString& path);
 
 }  // namespace platform

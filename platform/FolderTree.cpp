@@ -31,7 +31,8 @@ bool RelativeParts(const QString& root, const QString& path, QStringList* parts)
 FolderTree::FolderTree(QWidget* parent) : QTreeWidget(parent) {
     setHeaderHidden(true);
     setColumnCount(1);
-    setRootIsDecorated(false);
+    // The top items need their expand arrows too: "/" is not opened at start.
+    setRootIsDecorated(true);
     setIndentation(19);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setExpandsOnDoubleClick(true);
@@ -59,7 +60,7 @@ void FolderTree::Reload() {
 QTreeWidgetItem* FolderTree::AddRoot(const QString& text, const QString& path, QIcon icon) {
     auto* item = new QTreeWidgetItem(this);
     item->setText(0, text);
-    item->setToolTip(0, path);
+    item->setToolTip(0, ToWindowsPath(path));
     item->setIcon(0, icon);
     item->setData(0, kPathRole, path);
     item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
@@ -70,7 +71,9 @@ QTreeWidgetItem* FolderTree::MakeChild(QTreeWidgetItem* parent, const QString& n
     auto* item = new QTreeWidgetItem(parent);
     item->setText(0, name);
     item->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
-    item->setData(0, kPathRole, JoinPath(parent->data(0, kPathRole).toString(), name));
+    const QString path = JoinPath(parent->data(0, kPathRole).toString(), name);
+    item->setData(0, kPathRole, path);
+    item->setToolTip(0, ToWindowsPath(path));
     item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
     return item;
 }

@@ -2,8 +2,10 @@
 // A tree of folders to pick from. Its top level offers the home folder, the
 // Wine drive C: and the file system root; below them it lists folders only
 // (hidden ones left out), read when a node is first opened and not refreshed
-// by itself. No lines or expanders at the root level, indent 19 pixels, a
-// right-click selects the node under the pointer.
+// by itself. Indent 19 pixels; every folder that may hold folders, the top
+// items included, shows an expand arrow before it is opened; a right-click
+// selects the node under the pointer. Tooltips give a folder's path as the
+// Windows programs under Wine see it.
 
 #include <QString>
 #include <QTreeWidget>

@@ -11,6 +11,7 @@ TFolderVUpF::TFolderVUpF(QWidget* parent) : QDialog(parent), ui(std::make_unique
     setFont(platform::UiFont(16));
     setFixedSize(632, 446);
     FitLabels(this);
+    CentreOnScreen(this, parent ? parent->window() : nullptr);
     connect(ui->BitBtn1, &QPushButton::clicked, this, &TFolderVUpF::BitBtn1Click);
     connect(ui->Btn_No, &QPushButton::clicked, this, &TFolderVUpF::Btn_NoClick);
     connect(ui->ShellTreeView1, &platform::FolderTree::DblClick, this, &TFolderVUpF::ShellTreeView1DblClick);
@@ -26,9 +27,9 @@ void TFolderVUpF::FormCreate() {
 
 void TFolderVUpF::ShellTreeView1DblClick() {
     Inst_Dir = ui->ShellTreeView1->Path();
-    ui->Edit_DirList->setText(Inst_Dir);
-    SetButtonCaption(ui->BitBtn1,
-                     QStringLiteral("インストール済みフォルダー") + QLatin1Char('\r') + Inst_Dir + QStringLiteral("です。"));
+    ShowPathEdit(ui->Edit_DirList, Inst_Dir);
+    SetButtonCaption(ui->BitBtn1, QStringLiteral("インストール済みフォルダー") + QLatin1Char('\r') +
+                                      platform::ToWindowsPath(Inst_Dir) + QStringLiteral("です。"));
 }
 
 void TFolderVUpF::BitBtn1Click() {

@@ -13,6 +13,7 @@ TFolderF::TFolderF(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::T
     setFont(platform::UiFont(16));
     setFixedSize(632, 446);
     FitLabels(this);
+    CentreOnScreen(this, parent ? parent->window() : nullptr);
     connect(ui->Btn_Defaurt, &QPushButton::clicked, this, &TFolderF::Btn_DefaurtClick);
     connect(ui->BitBtn1, &QPushButton::clicked, this, &TFolderF::BitBtn1Click);
     connect(ui->Btn_No, &QPushButton::clicked, this, &TFolderF::Btn_NoClick);
@@ -60,8 +61,9 @@ void TFolderF::Btn_DefaurtClick() {
 
 void TFolderF::ShellTreeView1DblClick() {
     Inst_Dir = ui->ShellTreeView1->Path();
-    ui->Edit_DirList->setText(Inst_Dir);
-    SetButtonCaption(ui->BitBtn1, Inst_Dir + QLatin1Char('\r') + QStringLiteral("にインストールします"));
+    ShowPathEdit(ui->Edit_DirList, Inst_Dir);
+    SetButtonCaption(ui->BitBtn1,
+                     platform::ToWindowsPath(Inst_Dir) + QLatin1Char('\r') + QStringLiteral("にインストールします"));
 }
 
 void TFolderF::BitBtn1Click() {

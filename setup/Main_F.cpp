@@ -1,7 +1,10 @@
 #include "setup/Main_F.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
 #include <algorithm>
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -29,6 +32,36 @@ void SetButtonCaption(QPushButton* button, const QString& text) {
     }
     button->setText(lines.join(QLatin1Char('\n')));
     button->setToolTip(QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+}
+
+void ShowPathLabel(QLabel* label, const QString& lead, const QString& path) {
+    const QString shown = platform::ToWindowsPath(path);
+    const QFontMetrics metrics(label->font());
+    const QWidget* parent = label->parentWidget();
+    const int room = (parent ? parent->width() - 2 * label->x() : label->width()) - metrics.horizontalAdvance(lead);
+    label->setText(lead + metrics.elidedText(shown, Qt::ElideMiddle, std::max(room, 0)));
+    label->setToolTip(lead + shown);
+    label->adjustSize();
+}
+
+void ShowPathEdit(QLineEdit* edit, const QString& path) {
+    const QString shown = platform::ToWindowsPath(path);
+    // The frame and the edit box's inner margins take about 12 pixels.
+    const int room = edit->width() - 12;
+    edit->setText(QFontMetrics(edit->font()).elidedText(shown, Qt::ElideMiddle, room));
+    edit->setToolTip(shown);
+    edit->setCursorPosition(0);
+}
+
+void CentreOnScreen(QWidget* window, const QWidget* reference) {
+    QScreen* screen = reference ? reference->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    QSize frame = window->size();
+    if (reference && reference->isVisible())
+        frame += reference->frameGeometry().size() - reference->geometry().size();
+    QRect box(QPoint(), frame);
+    box.moveCenter(screen->availableGeometry().center());
+    window->move(box.topLeft());
 }
 
 void FitLabels(QWidget* form) {
@@ -97,6 +130,9 @@ TMainF::TMainF(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TMain
         b->setMouseTracking(true);
         b->installEventFilter(this);
     }
+    // Return presses the focused button, as in the installer's dialogs (a
+    // plain window's buttons otherwise answer Space only).
+    for (QPushButton* b : {ui->Btn_New, ui->Btn_Close, ui->Btn_V_Up}) b->setAutoDefault(true);
     connect(ui->Btn_New, &QPushButton::clicked, this, &TMainF::Btn_NewClick);
     connect(ui->Btn_V_Up, &QPushButton::clicked, this, &TMainF::Btn_V_UpClick);
     connect(ui->Btn_Close, &QPushButton::clicked, this, &TMainF::Btn_CloseClick);
@@ -127,15 +163,26 @@ void TMainF::SetLines(const QStringList& lines) {
 }
 
 void TMainF::Btn_NewMouseMove() {
-    if (Inst_Mode == 0) SetLines(kNewDescription);
+    if (FLinesFollowPointer) SetLines(kNewDescription);
 }
 
 void TMainF::Btn_V_UpMouseMove() {
-    if (Inst_Mode == 0) SetLines(kUpgradeDescription);
+    if (FLinesFollowPointer) SetLines(kUpgradeDescription);
 }
 
 void TMainF::FormMouseMove() {
-    if (Inst_Mode == 0) SetLines({});
+    if (FLinesFollowPointer) SetLines(FRestingLines);
+}
+
+void TMainF::PathEnded(bool completed, const QStringList& closingText, const QString& notCompleted) {
+    if (completed) {
+        FLinesFollowPointer = false;
+        FRestingLines = closingText;
+    } else {
+        FLinesFollowPointer = true;
+        FRestingLines = {notCompleted};
+    }
+    SetLines(FRestingLines);
 }
 
 bool TMainF::ShowNewInstallWindow() {
@@ -157,7 +204,8 @@ void TMainF::Btn_NewClick() {
     }
     if (Inst_Mode != 1) return;
     // The closing text speaks of an installation only when one was made.
-    if (ShowNewInstallWindow() && Inst_Mode == 1) SetLines(kAfterNew);
+    const bool completed = ShowNewInstallWindow();
+    PathEnded(completed, kAfterNew, QStringLiteral("インストールは完了していません。"));
 }
 
 void TMainF::Btn_V_UpClick() {
@@ -166,7 +214,8 @@ void TMainF::Btn_V_UpClick() {
         chooser.exec();
     }
     if (Inst_Mode != 2) return;
-    if (ShowUpgradeWindow()) SetLines(kAfterUpgrade);
+    const bool completed = ShowUpgradeWindow();
+    PathEnded(completed, kAfterUpgrade, QStringLiteral("バージョンアップは完了していません。"));
 }
 
 void TMainF::Btn_CloseClick() { close(); }

@@ -10,6 +10,7 @@
 #include <memory>
 
 class QLabel;
+class QLineEdit;
 class QPushButton;
 
 // The folder the user chose: the target of a new installation or the folder
@@ -28,6 +29,22 @@ extern int Inst_Mode;
 // wide for the button is shortened in the middle, and the whole caption is
 // the button's tooltip.
 void SetButtonCaption(QPushButton* button, const QString& text);
+
+// Shows `lead` followed by the folder or file `path` on a label, the path as
+// the installed program sees it ("C:\Tidebook"). When the line would run
+// past the window's edge (the label's left margin kept on the right too),
+// the path is shortened in the middle; the tooltip holds it whole.
+void ShowPathLabel(QLabel* label, const QString& lead, const QString& path);
+
+// Shows the folder `path` in an edit box that only displays it, as the
+// installed program sees it, shortened in the middle when too wide; the
+// tooltip holds it whole.
+void ShowPathEdit(QLineEdit* edit, const QString& path);
+
+// Places a fixed-size window centred on the screen before it is shown, also
+// when no window manager places it. A frame that a window manager will add is
+// guessed from the frame of `reference` (a window already shown).
+void CentreOnScreen(QWidget* window, const QWidget* reference = nullptr);
 
 // Widens the labels of `form` whose text is wider than their design size, as
 // auto-sized labels do (the substitute font is a little wider).
@@ -68,6 +85,15 @@ protected:
 private:
     void FormCreate();
     void SetLines(const QStringList& lines);
+    // After the second window of a path: a completed path shows its closing
+    // text for good; one that did not complete says so and lets the lines
+    // follow the pointer again.
+    void PathEnded(bool completed, const QStringList& closingText, const QString& notCompleted);
+
+    // Whether pointer moves still change the lines, and what the bare
+    // background shows (nothing, or the note about a path not completed).
+    bool FLinesFollowPointer = true;
+    QStringList FRestingLines;
 
     std::unique_ptr<Ui::TMainF> ui;
 };

@@ -11,6 +11,7 @@ TNewF::TNewF(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TNewF>(
     setFont(platform::UiFont(16));
     setFixedSize(632, 446);
     FitLabels(this);
+    CentreOnScreen(this, parent ? parent->window() : nullptr);
     connect(ui->Btn_Inst, &QPushButton::clicked, this, &TNewF::Btn_InstClick);
     connect(ui->Btn_NO, &QPushButton::clicked, this, &TNewF::Btn_NOClick);
     FormCreate();
@@ -19,11 +20,10 @@ TNewF::TNewF(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TNewF>(
 TNewF::~TNewF() = default;
 
 void TNewF::FormCreate() {
-    ui->Label_Taget_F->setText(QStringLiteral("指定フォルダ 　：　") + Inst_Dir);
-    ui->Label_Taget_F->adjustSize();
+    ShowPathLabel(ui->Label_Taget_F, QStringLiteral("指定フォルダ 　：　"), Inst_Dir);
     ui->Memo1->clear();
     AddLine(QStringLiteral("インストールフォルダーは"));
-    AddLine(Inst_Dir);
+    AddLine(platform::ToWindowsPath(Inst_Dir));
     AddLine(QStringLiteral("です"));
     AddLine(QString());
 }
@@ -45,11 +45,12 @@ void TNewF::CopyOne(const QString& name, bool database, const QString& existsMes
         platform::ShowMessage(existsMessage, this);
         return;
     }
+    const QString shown = platform::ToWindowsPath(target);
     if (r.Ok()) {
-        AddLine(target);
+        AddLine(shown);
     } else {
         ++FFailures;
-        AddLine(target + QStringLiteral(" をコピーできませんでした（") + r.error + QStringLiteral("）"));
+        AddLine(shown + QStringLiteral(" をコピーできませんでした（") + r.error + QStringLiteral("）"));
     }
 }
 
@@ -73,7 +74,7 @@ void TNewF::Btn_InstClick() {
 
     AddLine(QString());
     if (FFailures == 0) {
-        AddLine(Inst_Dir + QStringLiteral("  にコピーしました。"));
+        AddLine(platform::ToWindowsPath(Inst_Dir) + QStringLiteral("  にコピーしました。"));
         AddLine(QString());
         AddLine(QStringLiteral("プログラムは「Tidebook」でスタートします。"));
         AddLine(QStringLiteral("これからの釣行に役立ててください。"));
@@ -82,7 +83,7 @@ void TNewF::Btn_InstClick() {
         AddLine(QString());
         AddLine(QStringLiteral("インストールは完了していません。"));
         AddLine(QStringLiteral("コピー元のフォルダー ") +
-                platform::JoinPath(Start_Dir, QStringLiteral("CopyFiles")) +
+                platform::ToWindowsPath(platform::JoinPath(Start_Dir, QStringLiteral("CopyFiles"))) +
                 QStringLiteral(" とインストールフォルダーを確認してください。"));
     }
 

@@ -51,6 +51,7 @@ TVUpF::TVUpF(QWidget* parent)
     ui->Btn_V_Up->setFont(platform::UiFont(16, true));
     ui->Btn_Close->setFont(platform::UiFont(16, true));
     setFixedSize(632, 446);
+    CentreOnScreen(this, parent ? parent->window() : nullptr);
     ui->Memo1->installEventFilter(this);
 
     // The connection: fixed parameters, no login dialog, dialect 3, the one
@@ -155,10 +156,11 @@ bool TVUpF::TestSelect(const QString& sql) {
 void TVUpF::CopyProgram(const QString& name) {
     const QString target = InstFile(name);
     const platform::CopyResult r = platform::CopyFile(SourceFile(name), target, platform::CopyMode::Replace);
+    const QString shown = platform::ToWindowsPath(target);
     if (r.Ok())
-        AddLine(target + QStringLiteral(" をコピーしました。"));
+        AddLine(shown + QStringLiteral(" をコピーしました。"));
     else
-        AddLine(target + QStringLiteral(" をコピーできませんでした（") + r.error + QStringLiteral("）"));
+        AddLine(shown + QStringLiteral(" をコピーできませんでした（") + r.error + QStringLiteral("）"));
 }
 
 // --- Handlers ------------------------------------------------------------------
@@ -185,8 +187,7 @@ void TVUpF::FormShow() {
     for (QPushButton* b : findChildren<QPushButton*>())
         if (b->property("Tag").toInt() == kStepTag) b->setEnabled(false);
     ui->Memo1->clear();
-    ui->Label_Taget_F->setText(QStringLiteral("インストール済みのフォルダー　：　") + Inst_Dir);
-    ui->Label_Taget_F->adjustSize();
+    ShowPathLabel(ui->Label_Taget_F, QStringLiteral("インストール済みのフォルダー　：　"), Inst_Dir);
 }
 
 void TVUpF::Btn_V_UpClick() {

@@ -231,3 +231,52 @@ TEST(WinePaths, DrivePathsMapIntoThePrefix) {
 
     if (had) qputenv("WINEPREFIX", saved);
 }
+
+TEST(WinePaths, RealPathsShowAsTheInstalledProgramSeesThem) {
+    const QByteArray saved = qgetenv("WINEPREFIX");
+    const bool had = qEnvironmentVariableIsSet("WINEPREFIX");
+    const QString savedCwd = QDir::currentPath();
+
+    qputenv("WINEPREFIX", "/tmp/pfx");
+    struct Case {
+        QString real;
+        QString shown;
+    } cases[] = {
+        {"/tmp/pfx/drive_c/Tidebook", "C:\\Tidebook"},
+        {"/tmp/pfx/drive_c/Tidebook/GDS32.dll", "C:\\Tidebook\\GDS32.dll"},
+        {"/tmp/pfx/drive_c", "C:\\"},
+        {"/tmp/pfx/drive_c/", "C:\\"},
+        {"/tmp/pfx/drive_c/Tidebook/../Catchfile", "C:\\Catchfile"},
+        {"/tmp/pfx/drive_c/Program Files/釣り日誌　2024/CATCHREC.FDB",
+         "C:\\Program Files\\釣り日誌　2024\\CATCHREC.FDB"},
+        // Outside drive_c Wine shows the path from the root on drive Z:.
+        {"/home/angler/釣り 道具/Tidebook", "Z:\\home\\angler\\釣り 道具\\Tidebook"},
+        {"/srv/data", "Z:\\srv\\data"},
+        {"/", "Z:\\"},
+        {"/tmp/pfx", "Z:\\tmp\\pfx"},
+        // A name that only begins like drive_c is not on drive C:.
+        {"/tmp/pfx/drive_cx/Tidebook", "Z:\\tmp\\pfx\\drive_cx\\Tidebook"},
+        {"/tmp/pfx/dosdevices/d:/Data", "D:\\Data"},
+        {"/tmp/pfx/dosdevices/d:", "D:\\"},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ToWindowsPath(c.real), c.shown) << c.real.toStdString();
+
+    // Every drive path comes back as itself through the real path.
+    for (const char* windows : {"C:\\Tidebook", "C:\\", "D:\\Data\\釣果 記録"})
+        EXPECT_EQ(ToWindowsPath(FromWindowsPath(windows)), windows) << windows;
+
+    // A relative path is taken from the current directory.
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    qputenv("WINEPREFIX", tmp.path().toUtf8());
+    ASSERT_TRUE(QDir().mkpath(tmp.path() + "/drive_c/Tidebook"));
+    ASSERT_TRUE(QDir::setCurrent(tmp.path() + "/drive_c"));
+    EXPECT_EQ(ToWindowsPath("Tidebook/firebird.msg"), "C:\\Tidebook\\firebird.msg");
+    QDir::setCurrent(savedCwd);
+
+    if (had)
+        qputenv("WINEPREFIX", saved);
+    else
+        qunsetenv("WINEPREFIX");
+}

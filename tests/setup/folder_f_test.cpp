@@ -1,5 +1,7 @@
 // The two folder choosers, on real folders in a temporary Wine prefix.
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -105,7 +107,7 @@ TEST_F(ChooserTest, NewInstallationChooserControls) {
     });
     EXPECT_EQ(w.findChild<QLabel*>("Label2")->palette().color(QPalette::WindowText), QColor(0, 0, 128));
     EXPECT_EQ(Tree(&w)->indentation(), 19);
-    EXPECT_FALSE(Tree(&w)->rootIsDecorated());
+    EXPECT_TRUE(Tree(&w)->rootIsDecorated()) << "the top items show their expand arrows";
     EXPECT_EQ(Edit(&w)->text(), "");
 
     // Shown: the standard button has the focus and the tree shows "c:\".
@@ -202,10 +204,11 @@ TEST_F(ChooserTest, PickedFolderIsShownAndAccepted) {
     const QRect row = tree->visualItemRect(tree->currentItem());
     QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, row.center());
 
-    EXPECT_EQ(Inst_Dir, folder);
-    EXPECT_EQ(Edit(&w)->text(), folder);
+    EXPECT_EQ(Inst_Dir, folder) << "the real folder is kept for the copy";
+    // Shown as the installed program will see it.
+    EXPECT_EQ(Edit(&w)->text(), "C:\\Fish & Tide");
     // The folder and the words on two lines; "&" shown as itself.
-    ExpectCaption(Accept(&w), {folder, "にインストールします"});
+    ExpectCaption(Accept(&w), {"C:\\Fish & Tide", "にインストールします"});
 
     w.BitBtn1Click();
     EXPECT_TRUE(boxes.empty());
@@ -213,14 +216,40 @@ TEST_F(ChooserTest, PickedFolderIsShownAndAccepted) {
     EXPECT_EQ(w.result(), QDialog::Accepted);
 }
 
-TEST_F(ChooserTest, LongFolderIsShortenedInTheMiddleOnTheButton) {
-    const QString folder = driveC + "/" + QString("Tidebook").repeated(12) + "/End & Fin";
-    ASSERT_TRUE(QDir().mkpath(folder));
-    TFolderVUpF w;
-    Pick(w, folder);
-    EXPECT_EQ(Edit(&w)->text(), folder) << "the edit box shows the whole path";
-    EXPECT_TRUE(Accept(&w)->text().contains(QChar(0x2026)));
-    ExpectCaption(Accept(&w), {"インストール済みフォルダー", folder + "です。"});
+// A folder too long for the edit box or the button is shortened in the
+// middle in both, so that its drive and its last folder stay in sight; the
+// tooltips hold it whole. Outside drive_c it shows on drive Z:.
+TEST_F(ChooserTest, LongFolderIsShortenedInTheMiddle) {
+    struct Case {
+        QString real;
+        QString shown;
+    } cases[] = {
+        {driveC + "/" + QString("Tidebook").repeated(12) + "/End & Fin",
+         "C:\\" + QString("Tidebook").repeated(12) + "\\End & Fin"},
+        {root.path() + "/" + QString("釣り 道具").repeated(10) + "/旧 Catchfile",
+         "Z:" + QString(root.path()).replace('/', '\\') + "\\" + QString("釣り 道具").repeated(10) +
+             "\\旧 Catchfile"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown.toStdString());
+        ASSERT_TRUE(QDir().mkpath(c.real));
+        TFolderVUpF w;
+        Pick(w, c.real);
+        EXPECT_EQ(Inst_Dir, c.real);
+
+        QLineEdit* edit = Edit(&w);
+        EXPECT_EQ(edit->toolTip(), c.shown);
+        const QStringList halves = edit->text().split(QChar(0x2026));
+        ASSERT_EQ(halves.size(), 2) << edit->text().toStdString();
+        EXPECT_TRUE(c.shown.startsWith(halves[0])) << halves[0].toStdString();
+        EXPECT_TRUE(halves[0].startsWith(c.shown.left(3)));
+        EXPECT_TRUE(c.shown.endsWith(halves[1])) << halves[1].toStdString();
+        EXPECT_TRUE(halves[1].endsWith(c.shown.section('\\', -1)));
+        EXPECT_LE(QFontMetrics(edit->font()).horizontalAdvance(edit->text()), edit->width() - 8);
+
+        EXPECT_TRUE(Accept(&w)->text().contains(QChar(0x2026)));
+        ExpectCaption(Accept(&w), {"インストール済みフォルダー", c.shown + "です。"});
+    }
 }
 
 TEST_F(ChooserTest, AcceptRefusesWhatIsNotAnExistingFolder) {
@@ -303,8 +332,8 @@ TEST_F(ChooserTest, InstalledFolderChooserAcceptsAnyExistingFolder) {
     EXPECT_TRUE(w.isVisible());
 
     Pick(w, driveC + "/Empty");
-    EXPECT_EQ(Edit(&w)->text(), driveC + "/Empty");
-    ExpectCaption(Accept(&w), {"インストール済みフォルダー", driveC + "/Emptyです。"});
+    EXPECT_EQ(Edit(&w)->text(), "C:\\Empty");
+    ExpectCaption(Accept(&w), {"インストール済みフォルダー", "C:\\Emptyです。"});
     w.BitBtn1Click();
     EXPECT_EQ(Inst_Mode, 2);
     EXPECT_EQ(w.result(), QDialog::Accepted);
@@ -326,4 +355,27 @@ TEST_F(ChooserTest, InstalledFolderChooserTakesTheDriveItselfButNoVanishedFolder
     again.BitBtn1Click();
     EXPECT_EQ(BoxTexts(), QStringList{kAskForFolder});
     EXPECT_EQ(Inst_Mode, 0);
+}
+
+// The choosers are placed centred on the screen before they are shown, so
+// that they open there also when no window manager places them, wherever
+// the launcher stands.
+TEST_F(ChooserTest, ChoosersOpenCentredOnTheScreen) {
+    TMainF launcher;
+    launcher.move(0, 0);
+    launcher.show();
+    const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
+    for (bool upgrade : {false, true}) {
+        SCOPED_TRACE(upgrade ? "TFolderVUpF" : "TFolderF");
+        std::unique_ptr<QDialog> w;
+        if (upgrade)
+            w = std::make_unique<TFolderVUpF>(&launcher);
+        else
+            w = std::make_unique<TFolderF>(&launcher);
+        w->show();
+        QApplication::processEvents();
+        const QPoint off = w->frameGeometry().center() - centre;
+        EXPECT_LE(off.manhattanLength(), 2) << off.x() << "," << off.y();
+        w->close();
+    }
 }

@@ -32,7 +32,35 @@ TEST_F(FolderTreeTest, NothingSelectedAtFirst) {
     platform::FolderTree tree;
     EXPECT_EQ(tree.Path(), "");
     EXPECT_EQ(tree.indentation(), 19);
-    EXPECT_FALSE(tree.rootIsDecorated());
+}
+
+// The top items show an expand arrow before they are opened: "/" is not
+// opened at start, and its arrow is drawn left of its icon.
+TEST_F(FolderTreeTest, TopItemsShowTheirExpandArrows) {
+    platform::FolderTree tree;
+    tree.resize(400, 300);
+    tree.show();
+    QApplication::processEvents();
+    ASSERT_EQ(tree.topLevelItemCount(), 3);
+    QTreeWidgetItem* rootItem = tree.topLevelItem(2);
+    ASSERT_EQ(rootItem->text(0), "/");
+    EXPECT_FALSE(rootItem->isExpanded());
+    EXPECT_EQ(rootItem->childCount(), 0) << "read only when opened";
+    EXPECT_EQ(rootItem->toolTip(0), "Z:\\");
+    EXPECT_EQ(tree.topLevelItem(1)->toolTip(0), "C:\\");
+
+    const QImage shot = tree.viewport()->grab().toImage();
+    const QRect row = tree.visualItemRect(rootItem);
+    ASSERT_GT(row.left(), 0) << "room for the arrow left of the item";
+    const QRgb base = shot.pixel(1, row.center().y());
+    int marks = 0;
+    for (int x = 0; x < row.left(); ++x)
+        for (int y = row.top(); y <= row.bottom(); ++y) marks += shot.pixel(x, y) != base;
+    EXPECT_GT(marks, 4) << "no arrow drawn";
+
+    // Opening it lists the folders below the root.
+    rootItem->setExpanded(true);
+    EXPECT_GT(rootItem->childCount(), 0);
 }
 
 TEST_F(FolderTreeTest, SetPathSelectsAndOpensTheWayToIt) {

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTest>
 
 #include "setup/FolderVUp_F.h"
 #include "setup/Folder_F.h"
@@ -236,26 +237,61 @@ TEST_F(LauncherTest, NewInstallationPathShowsItsClosingTextAfterACompleteCopy) {
     EXPECT_EQ(Lines(w), kAfterNew);
 }
 
-TEST_F(LauncherTest, NewInstallationWindowClosedWithoutCopyingClaimsNothing) {
+// A path whose second window closed without its work done in full says so
+// on the first line, and the lines follow the pointer again: the notice is
+// what the bare background shows.
+TEST_F(LauncherTest, PathNotCompletedSaysSoAndTheLinesFollowThePointerAgain) {
     MakeStandardFolder();
-    TMainF w;
-    w.show();
-    MoveOver(Child<QWidget>(&w, "Btn_New"));
-    const QStringList seen = DriveModals([&] { w.Btn_NewClick(); }, {AcceptStandardFolder, Cancel});
-    EXPECT_EQ(seen, (QStringList{"TFolderF", "TNewF"}));
-    EXPECT_EQ(Inst_Mode, 1);
-    EXPECT_EQ(Lines(w), kOverNew) << "no installation was made";
-    MoveOver(&w, QPoint(10, 430));
-    EXPECT_EQ(Lines(w), kOverNew) << "a path has been taken: the lines no longer follow the pointer";
+    ASSERT_TRUE(QDir().mkpath(driveC + "/Catchfile"));
+    struct Case {
+        const char* what;
+        bool upgrade;
+        std::function<void(QWidget*)> secondWindow;
+        bool withoutCopyFiles;
+        QString notice;
+    } cases[] = {
+        {"installation cancelled", false, Cancel, false, "インストールは完了していません。"},
+        {"copy failed", false, InstallAndClose, true, "インストールは完了していません。"},
+        {"upgrade window closed", true, Cancel, false, "バージョンアップは完了していません。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.withoutCopyFiles) ASSERT_TRUE(QDir(startDir + "/CopyFiles").removeRecursively());
+        TMainF w;
+        w.show();
+        MoveOver(Child<QWidget>(&w, c.upgrade ? "Btn_V_Up" : "Btn_New"));
+        const QStringList seen =
+            c.upgrade ? DriveModals([&] { w.Btn_V_UpClick(); },
+                                    {[this](QWidget* m) { AcceptInstalledFolder(m); }, c.secondWindow})
+                      : DriveModals([&] { w.Btn_NewClick(); }, {AcceptStandardFolder, c.secondWindow});
+        EXPECT_EQ(seen, c.upgrade ? (QStringList{"TFolderVUpF", "TVUpF"}) : (QStringList{"TFolderF", "TNewF"}));
+        EXPECT_EQ(Inst_Mode, c.upgrade ? 2 : 1);
+
+        QStringList notice(8);
+        notice[0] = c.notice;
+        EXPECT_EQ(Lines(w), notice);
+        MoveOver(Child<QWidget>(&w, "Btn_V_Up"));
+        EXPECT_EQ(Lines(w), kOverUpgrade) << "the upgrade button describes the upgrade";
+        MoveOver(Child<QWidget>(&w, "Btn_New"));
+        EXPECT_EQ(Lines(w), kOverNew);
+        MoveOver(&w, QPoint(10, 430));
+        EXPECT_EQ(Lines(w), notice) << "the bare background shows the notice again";
+    }
 }
 
-TEST_F(LauncherTest, FailedCopyClaimsNoInstallation) {
+TEST_F(LauncherTest, InstallationCompletedAfterACancelledOneShowsTheClosingTextForGood) {
     MakeStandardFolder();
-    QDir(startDir + "/CopyFiles").removeRecursively();
     TMainF w;
     w.show();
-    DriveModals([&] { w.Btn_NewClick(); }, {AcceptStandardFolder, InstallAndClose});
-    EXPECT_EQ(Lines(w), kEmpty);
+    DriveModals([&] { w.Btn_NewClick(); }, {AcceptStandardFolder, Cancel});
+    ASSERT_EQ(Lines(w).front(), "インストールは完了していません。");
+
+    // Inst_Mode is 1: a cancelled chooser leads to the installation window.
+    DriveModals([&] { w.Btn_NewClick(); }, {Cancel, InstallAndClose});
+    EXPECT_EQ(Lines(w), kAfterNew);
+    MoveOver(Child<QWidget>(&w, "Btn_V_Up"));
+    MoveOver(&w, QPoint(10, 430));
+    EXPECT_EQ(Lines(w), kAfterNew);
 }
 
 TEST_F(LauncherTest, AfterAnInstallationACancelledChooserStillLeadsToItsWindow) {
@@ -278,19 +314,6 @@ TEST_F(LauncherTest, AfterAnInstallationACancelledChooserStillLeadsToItsWindow) 
     EXPECT_EQ(seen, QStringList{"TFolderVUpF"});
     EXPECT_EQ(Inst_Mode, 1);
     EXPECT_EQ(Lines(w), kAfterNew);
-}
-
-TEST_F(LauncherTest, UpgradePathOpensTheUpgradeWindowAndClaimsNothingWhenItIsJustClosed) {
-    ASSERT_TRUE(QDir().mkpath(driveC + "/Catchfile"));
-    TMainF w;
-    w.show();
-    MoveOver(Child<QWidget>(&w, "Btn_V_Up"));
-    const QStringList seen = DriveModals([&] { w.Btn_V_UpClick(); },
-                                         {[this](QWidget* m) { AcceptInstalledFolder(m); }, Cancel});
-    EXPECT_EQ(seen, (QStringList{"TFolderVUpF", "TVUpF"}));
-    EXPECT_EQ(Inst_Mode, 2);
-    EXPECT_EQ(Inst_Dir, driveC + "/Catchfile");
-    EXPECT_EQ(Lines(w), kOverUpgrade);
 }
 
 TEST_F(LauncherTest, CompletedUpgradeShowsTheUpgradeClosingText) {
@@ -317,4 +340,68 @@ TEST_F(LauncherTest, CloseButtonClosesTheLauncher) {
     ASSERT_TRUE(w.isVisible());
     Child<QPushButton>(&w, "Btn_Close")->click();
     EXPECT_FALSE(w.isVisible());
+}
+
+// Return and Enter press the focused button, as Space does and as in the
+// installer's dialogs.
+TEST_F(LauncherTest, ReturnPressesTheFocusedButton) {
+    struct Case {
+        const char* button;
+        Qt::Key key;
+        QStringList opens;
+    } cases[] = {
+        {"Btn_New", Qt::Key_Return, {"TFolderF"}},
+        {"Btn_V_Up", Qt::Key_Enter, {"TFolderVUpF"}},
+        {"Btn_New", Qt::Key_Space, {"TFolderF"}},
+        {"Btn_Close", Qt::Key_Return, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.button) + " " + std::to_string(c.key));
+        TMainF w;
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        QWidget* button = Child<QWidget>(&w, c.button);
+        button->setFocus();
+        const QStringList seen = DriveModals(
+            [&] {
+                QTest::keyClick(button, c.key);
+                // A pressed button gives its click when the key is released
+                // (Space) or at once (Return); let either arrive.
+                QTest::qWait(20);
+            },
+            {Cancel});
+        EXPECT_EQ(seen, c.opens);
+        if (QString(c.button) == "Btn_Close") EXPECT_FALSE(w.isVisible());
+    }
+}
+
+// Tab goes round the controls that the user can see, in tab order, and
+// nowhere else, in the launcher and in the windows it opens.
+TEST_F(LauncherTest, TabStopsOnlyAtVisibleControls) {
+    struct Case {
+        std::function<QWidget*()> make;
+        QStringList stops;  // from the control that has the focus first
+    } cases[] = {
+        {[] { return new TMainF; }, {"Btn_New", "Btn_Close", "Btn_V_Up"}},
+        {[] { return new TFolderF; }, {"Btn_Defaurt", "Edit_DirList", "ShellTreeView1", "BitBtn1", "Btn_No"}},
+        {[] { return new TFolderVUpF; }, {"Btn_No", "Edit_DirList", "ShellTreeView1", "BitBtn1"}},
+        {[] { return new TNewF; }, {"Memo1", "Btn_Inst", "Btn_NO"}},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<QWidget> w(c.make());
+        SCOPED_TRACE(w->metaObject()->className());
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        QWidget* first = Child<QWidget>(w.get(), c.stops.front().toUtf8().constData());
+        first->setFocus();
+        QStringList visited;
+        for (int i = 0; i < c.stops.size() * 2; ++i) {
+            QWidget* f = QApplication::focusWidget();
+            ASSERT_NE(f, nullptr);
+            EXPECT_TRUE(f->isVisible() && !f->visibleRegion().isEmpty()) << f->objectName().toStdString();
+            visited << f->objectName();
+            QTest::keyClick(f, Qt::Key_Tab);
+        }
+        EXPECT_EQ(visited, c.stops + c.stops);
+    }
 }

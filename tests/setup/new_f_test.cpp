@@ -27,6 +27,9 @@ protected:
     }
     QPushButton* Button(QWidget* w, const char* name) { return w->findChild<QPushButton*>(name); }
     QString T(const QString& name) const { return target + "/" + name; }
+    // How the memo shows a file of the installation: as the installed
+    // program sees it.
+    static QString W(const QString& name) { return "C:\\Tidebook\\" + name; }
 
     QString target;
 };
@@ -62,12 +65,12 @@ TEST_F(NewInstallTest, WindowControlsAndStartingMemo) {
     EXPECT_EQ(title->palette().color(QPalette::WindowText), QColor(0, 0, 128));
     auto* folder = w.findChild<QLabel*>("Label_Taget_F");
     EXPECT_EQ(folder->pos(), QPoint(24, 56));
-    EXPECT_EQ(folder->text(), "指定フォルダ 　：　" + target);
+    EXPECT_EQ(folder->text(), "指定フォルダ 　：　" + QString("C:\\Tidebook"));
     EXPECT_GE(folder->width(), folder->sizeHint().width());
     EXPECT_EQ(w.findChild<QPlainTextEdit*>("Memo1")->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(TabOrder(&w, "Memo1"), (QStringList{"Memo1", "Btn_Inst", "Btn_NO"}));
 
-    EXPECT_EQ(w.MemoLines(), (QStringList{"インストールフォルダーは", target, "です", ""}));
+    EXPECT_EQ(w.MemoLines(), (QStringList{"インストールフォルダーは", "C:\\Tidebook", "です", ""}));
 }
 
 TEST_F(NewInstallTest, FreshFolderGetsAllSixFilesAndTheFullMemo) {
@@ -77,19 +80,19 @@ TEST_F(NewInstallTest, FreshFolderGetsAllSixFilesAndTheFullMemo) {
 
     const QStringList expected = {
         "インストールフォルダーは",
-        target,
+        "C:\\Tidebook",
         "です",
         "",
         "コピー中",
         "",
-        T("firebird.msg"),
-        T("GDS32.dll"),
-        T("Tidebook.exe"),
-        T("Tacklepad.exe"),
-        T("CATCHREC.FDB"),
-        T("TIDEJOURNAL.FDB"),
+        W("firebird.msg"),
+        W("GDS32.dll"),
+        W("Tidebook.exe"),
+        W("Tacklepad.exe"),
+        W("CATCHREC.FDB"),
+        W("TIDEJOURNAL.FDB"),
         "",
-        target + "  にコピーしました。",
+        "C:\\Tidebook  にコピーしました。",
         "",
         "プログラムは「Tidebook」でスタートします。",
         "これからの釣行に役立ててください。",
@@ -122,8 +125,8 @@ TEST_F(NewInstallTest, ExistingDatabasesAreKeptByteForByteAndProgramsReplaced) {
     EXPECT_EQ(ReadFile(T("Tidebook.exe")), SourceContent("Tidebook.exe"));
 
     const QStringList lines = w.MemoLines();
-    EXPECT_EQ(lines.mid(6), (QStringList{T("firebird.msg"), T("GDS32.dll"), T("Tidebook.exe"), T("Tacklepad.exe"), "",
-                                         target + "  にコピーしました。", "",
+    EXPECT_EQ(lines.mid(6), (QStringList{W("firebird.msg"), W("GDS32.dll"), W("Tidebook.exe"), W("Tacklepad.exe"), "",
+                                         "C:\\Tidebook  にコピーしました。", "",
                                          "プログラムは「Tidebook」でスタートします。",
                                          "これからの釣行に役立ててください。"}));
     EXPECT_TRUE(w.InstallCompleted()) << "keeping a database is not a failure";
@@ -140,7 +143,7 @@ TEST_F(NewInstallTest, MissingCopyFilesIsReportedForEveryFileAndNothingIsClaimed
     ASSERT_GE(lines.size(), 12);
     for (int i = 0; i < 6; ++i) {
         const QString& line = lines[6 + i];
-        EXPECT_TRUE(line.startsWith(T(InstallFiles()[i]) + " をコピーできませんでした（")) << line.toStdString();
+        EXPECT_TRUE(line.startsWith(W(InstallFiles()[i]) + " をコピーできませんでした（")) << line.toStdString();
         EXPECT_TRUE(line.contains("ファイルまたはフォルダーがありません")) << line.toStdString();
     }
     for (const QString& line : lines) EXPECT_FALSE(line.contains("にコピーしました")) << line.toStdString();
@@ -161,12 +164,12 @@ TEST_F(NewInstallTest, TargetThatCannotBeWrittenIsReportedAndTheRestIsCopied) {
     w.show();
     w.Btn_InstClick();
     const QStringList lines = w.MemoLines();
-    EXPECT_EQ(lines[6], T("firebird.msg"));
-    EXPECT_EQ(lines[7], T("GDS32.dll"));
-    EXPECT_TRUE(lines[8].startsWith(T("Tidebook.exe") + " をコピーできませんでした（")) << lines[8].toStdString();
-    EXPECT_EQ(lines[9], T("Tacklepad.exe"));
-    EXPECT_EQ(lines[10], T("CATCHREC.FDB"));
-    EXPECT_EQ(lines[11], T("TIDEJOURNAL.FDB"));
+    EXPECT_EQ(lines[6], W("firebird.msg"));
+    EXPECT_EQ(lines[7], W("GDS32.dll"));
+    EXPECT_TRUE(lines[8].startsWith(W("Tidebook.exe") + " をコピーできませんでした（")) << lines[8].toStdString();
+    EXPECT_EQ(lines[9], W("Tacklepad.exe"));
+    EXPECT_EQ(lines[10], W("CATCHREC.FDB"));
+    EXPECT_EQ(lines[11], W("TIDEJOURNAL.FDB"));
     EXPECT_TRUE(lines.contains("1 個のファイルをコピーできませんでした。"));
     EXPECT_FALSE(w.InstallCompleted());
     EXPECT_EQ(ReadFile(T("Tidebook.exe/inside")), "untouched");
@@ -210,4 +213,50 @@ TEST_F(NewInstallTest, SecondOpeningCopiesAgainAndKeepsTheNewDatabases) {
     EXPECT_EQ(BoxTexts(), (QStringList{kCatchExists, kMemoExists}));
     EXPECT_EQ(ReadFile(T("CATCHREC.FDB")), "records written since");
     EXPECT_EQ(ReadFile(T("Tacklepad.exe")), "newer editor");
+}
+
+// Outside drive_c the folder shows as Wine shows it, on drive Z:; a folder
+// too long for the window is shortened in the middle on the label, and the
+// memo lines keep it whole. The files still go to the real folder.
+TEST_F(NewInstallTest, FolderOutsideDriveCShowsOnDriveZ) {
+    struct Case {
+        QString folder;  // below the temporary root
+        bool elided;
+    } cases[] = {
+        {"/釣り 道具/Tide book", false},
+        {"/" + QString("長い名前のフォルダー").repeated(8) + "/最後 の フォルダー", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        const QString real = root.path() + c.folder;
+        ASSERT_TRUE(QDir().mkpath(real));
+        Inst_Dir = real;
+        const QString shown = "Z:" + QString(real).replace('/', '\\');
+
+        TNewF w;
+        w.show();
+        auto* label = w.findChild<QLabel*>("Label_Taget_F");
+        const QString lead = "指定フォルダ 　：　";
+        EXPECT_EQ(label->toolTip(), lead + shown);
+        EXPECT_LE(label->geometry().right(), w.width() - 24) << "the line stays inside the window";
+        EXPECT_GE(label->width(), label->sizeHint().width()) << "nothing cut off";
+        if (c.elided) {
+            const QStringList halves = label->text().mid(lead.size()).split(QChar(0x2026));
+            ASSERT_EQ(halves.size(), 2) << label->text().toStdString();
+            EXPECT_TRUE(shown.startsWith(halves[0]));
+            EXPECT_TRUE(shown.endsWith(halves[1]));
+            EXPECT_TRUE(halves[1].endsWith("最後 の フォルダー"));
+        } else {
+            EXPECT_EQ(label->text(), lead + shown);
+        }
+
+        w.Btn_InstClick();
+        const QStringList lines = w.MemoLines();
+        ASSERT_GE(lines.size(), 14);
+        EXPECT_EQ(lines[1], shown);
+        EXPECT_EQ(lines[7], shown + "\\GDS32.dll");
+        EXPECT_EQ(lines[13], shown + "  にコピーしました。");
+        EXPECT_EQ(ReadFile(real + "/GDS32.dll"), SourceContent("GDS32.dll"));
+        EXPECT_TRUE(w.InstallCompleted());
+    }
 }

@@ -106,8 +106,8 @@ TEST_P(VUpChainTest, WholeChain) {
                                            QStringLiteral("データはバックアップされます。"),
                                            QStringLiteral("旧のプログラム「Catchfile」でも使用可能です。"),
                                            QStringLiteral("新しいプログラムは「Tidebook」になります。"), QString(),
-                                           Inst(QStringLiteral("Tidebook.exe")) + QStringLiteral(" をコピーしました。"),
-                                           Inst(QStringLiteral("Tacklepad.exe")) + QStringLiteral(" をコピーしました。")}));
+                                           ShownInst(QStringLiteral("Tidebook.exe")) + QStringLiteral(" をコピーしました。"),
+                                           ShownInst(QStringLiteral("Tacklepad.exe")) + QStringLiteral(" をコピーしました。")}));
         EXPECT_EQ(ReadBytes(Inst(QStringLiteral("Tidebook.exe"))), QByteArrayLiteral("MZ new Tidebook"));
         EXPECT_EQ(ReadBytes(Inst(QStringLiteral("Tacklepad.exe"))), QByteArrayLiteral("MZ new Tacklepad"));
 
@@ -190,7 +190,8 @@ TEST_F(VUpTest, ShownWindow) {
     EXPECT_EQ(Enabled(), kAlways);
     auto* label = w.findChild<QLabel*>(QStringLiteral("Label_Taget_F"));
     ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->text(), QStringLiteral("インストール済みのフォルダー　：　/srv/つり/Catchfile"));
+    // Shown as the installed program sees the folder: outside drive_c, on Z:.
+    EXPECT_EQ(label->text(), QStringLiteral("インストール済みのフォルダー　：　Z:\\srv\\つり\\Catchfile"));
     for (const std::string& n : kButtons) {
         if (n == "Btn_V_Up" || n == "Btn_Close") continue;
         EXPECT_EQ(Button(n)->property("Tag").toInt(), 100) << n;

@@ -142,8 +142,8 @@ TEST_F(VUpTest, CatchRecordDatabaseMissing) {
     ASSERT_TRUE(QFile::copy(CopySource(QStringLiteral("TIDEJOURNAL.FDB")), Inst(QStringLiteral("TIDEJOURNAL.FDB"))));
     Click("Btn_V_Up");
     EXPECT_EQ(NewLines(), (QStringList{QStringLiteral("指定したフォルダにファイルがありません"), QString(), QString(),
-                                       Inst(QStringLiteral("Tidebook.exe")) + QStringLiteral(" をコピーしました。"),
-                                       Inst(QStringLiteral("Tacklepad.exe")) + QStringLiteral(" をコピーしました。")}));
+                                       ShownInst(QStringLiteral("Tidebook.exe")) + QStringLiteral(" をコピーしました。"),
+                                       ShownInst(QStringLiteral("Tacklepad.exe")) + QStringLiteral(" をコピーしました。")}));
     Click("Btn_DBBack");
     EXPECT_EQ(Window().BackData(), 1);
     EXPECT_EQ(Window().BackMemo(), 0);
@@ -302,9 +302,9 @@ TEST_F(VUpTest, FailedCopiesAreReported) {
     Click("Btn_V_Up");
     const QStringList lines = NewLines();
     ASSERT_EQ(lines.size(), 7);
-    EXPECT_TRUE(lines[5].startsWith(Inst(QStringLiteral("Tidebook.exe")) + QStringLiteral(" をコピーできませんでした（")))
+    EXPECT_TRUE(lines[5].startsWith(ShownInst(QStringLiteral("Tidebook.exe")) + QStringLiteral(" をコピーできませんでした（")))
         << lines[5].toStdString();
-    EXPECT_TRUE(lines[6].startsWith(Inst(QStringLiteral("Tacklepad.exe")) + QStringLiteral(" をコピーできませんでした（")))
+    EXPECT_TRUE(lines[6].startsWith(ShownInst(QStringLiteral("Tacklepad.exe")) + QStringLiteral(" をコピーできませんでした（")))
         << lines[6].toStdString();
     Click("Btn_DBBack");
     Click("Btn_DBCheck");

@@ -195,6 +195,9 @@ protected:
 
     QString CopySource(const QString& name) const { return start_ + QStringLiteral("/CopyFiles/") + name; }
     QString Inst(const QString& name) const { return inst_ + QLatin1Char('/') + name; }
+    // A file of the installation as the memo shows it: as the installed
+    // program sees it (the test folder lies outside drive_c: drive Z:).
+    QString ShownInst(const QString& name) const { return platform::ToWindowsPath(Inst(name)); }
 
     // An older installation: CATCHREC.FDB with the old FISH_DATA, plus the
     // pieces asked for. The databases are made once and copied.
