@@ -28,6 +28,7 @@ constexpr int kPreviewSize = 160;
 
 // After the filters the load and save have always had.
 const QString kPngFilter = QStringLiteral("PNG (*.png) (*.png)");
+const QString kPngFilterShown = QStringLiteral("PNG (*.png)");
 
 PictureDialogHook& Hook() {
     static PictureDialogHook hook;
@@ -104,8 +105,8 @@ QFileDialog* MakeSavePictureDialog(QWidget* parent) {
     d->setFileMode(QFileDialog::AnyFile);
     d->setDefaultSuffix(QStringLiteral("bmp"));
     // A name typed without an extension gets the one of the chosen format.
-    QObject::connect(d, &QFileDialog::filterSelected, d, [d](const QString& filter) {
-        d->setDefaultSuffix(filter == kPngFilter ? QStringLiteral("png") : QStringLiteral("bmp"));
+    QObject::connect(d, &QFileDialog::filterSelected, d, [d]() {
+        d->setDefaultSuffix(SavesAsPng(d) ? QStringLiteral("png") : QStringLiteral("bmp"));
     });
     d->setOption(QFileDialog::DontConfirmOverwrite, true);
     return d;
@@ -128,7 +129,11 @@ std::optional<QString> ExecutePictureDialog(QFileDialog* dialog) {
 
 void SetPictureDialogHook(PictureDialogHook hook) { Hook() = std::move(hook); }
 
-bool SavesAsPng(QFileDialog* saveDialog) { return saveDialog->selectedNameFilter() == kPngFilter; }
+bool SavesAsPng(QFileDialog* saveDialog) {
+    // The dialog answers with the filter as its list shows it.
+    const QString chosen = saveDialog->selectedNameFilter();
+    return chosen == kPngFilter || chosen == kPngFilterShown;
+}
 
 PictureKind PictureKindOfPath(const QString& path) {
     // Substrings of the upper-cased path, wherever they occur, not the
