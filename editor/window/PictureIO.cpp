@@ -26,7 +26,8 @@ namespace {
 
 constexpr int kPreviewSize = 160;
 
-// After the filters the load and save have always had.
+// PNG comes last in both dialogs; the bitmap filter stays the one chosen at
+// first.
 const QString kPngFilter = QStringLiteral("PNG (*.png) (*.png)");
 const QString kPngFilterShown = QStringLiteral("PNG (*.png)");
 
