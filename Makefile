@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run run-setup test bench fuzz clean
+.PHONY: deps configure build run run-setup test package bench fuzz clean
 
 deps:
 	@scripts/deps.sh
@@ -25,6 +25,10 @@ run-setup: build
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# A Debian package of both programs in $(BUILD)/ (apt-get install ./<file>.deb).
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; QT_QPA_PLATFORM=offscreen $$b; done

@@ -14,6 +14,7 @@
 
 #include "editor/resources/Art.h"
 #include "editor/window/Controls.h"
+#include "editor/window/DesktopIntegration.h"
 #include "editor/window/VersionInfo.h"
 #include "platform/Application.h"
 #include "platform/Cursors.h"
@@ -139,6 +140,7 @@ TForm_Main::TForm_Main(QWidget* parent) : QWidget(parent), ui(std::make_unique<U
     setWindowIcon(editor::AppIcon());
 
     WireEvents();
+    editor::InstallDesktopIntegration(this);
     platform::Application::Guard([this]() { FormCreate(); });
 }
 

@@ -123,6 +123,9 @@ public:
     void Btn_ClipClick();
     void Btn_ClipBordClick();
     void Button4Click();
+    // Button4Click for a path already chosen (also the command line and a
+    // dropped file).
+    void LoadPictureFile(const QString& path);
     void Button_ClearClick();
     // "BitMapのサイズ　" + width + " * " + height of Image1.
     void RefreshSizeLabel();

@@ -1,5 +1,7 @@
-// Tacklepad entry: no command line, no settings.
+// Tacklepad entry: an optional picture path (the desktop's "open with"), no
+// settings.
 #include "editor/Main.h"
+#include "editor/window/DesktopIntegration.h"
 #include "platform/Application.h"
 
 int main(int argc, char** argv) {
@@ -7,5 +9,9 @@ int main(int argc, char** argv) {
     platform::Application::SetTitle(QStringLiteral("仕掛けエディター"));
     TForm_Main form;
     form.show();
+    // Loaded as the file button would load it, once the window is up, so an
+    // error box has the window behind it.
+    if (const auto path = editor::PicturePathFromArguments(QApplication::arguments()))
+        editor::OpenPictureAtStart(form, *path);
     return app.exec();
 }

@@ -256,6 +256,9 @@ QImage ReadPreview(const QString& path, int maxWidth, int maxHeight, QSize* full
             JpegDecodeOptions options = DefaultJpegOptions();
             options.scaleDenom = denom;
             image = DecodeJpeg(bytes, static_cast<size_t>(data.size()), options);
+        } else if (magic == QByteArray("\x89PN")) {
+            image = ReadPngFile(path);
+            full = image.size();
         } else {
             return {};
         }

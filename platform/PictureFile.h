@@ -54,8 +54,15 @@ QImage ReadJpegFile(const QString& path);
 // replacing any file of that name only when the new file is complete.
 void WriteBmpFile(const QImage& image, const QString& path);
 
-// A picture for a preview pane, at most maxWidth x maxHeight, from a BMP or
-// JPEG file (told apart by content); a null image when it cannot be read.
+// PNG files. Reading checks the size from the header first, like the
+// readers above, and gives Format_RGB32: transparent and translucent pixels
+// are composed onto white. Writing gives a 24-bit colour PNG, atomically as
+// WriteBmpFile does.
+QImage ReadPngFile(const QString& path);
+void WritePngFile(const QImage& image, const QString& path);
+
+// A picture for a preview pane, at most maxWidth x maxHeight, from a BMP,
+// JPEG or PNG file (told apart by content); a null image when it cannot be read.
 // `fullSize`, when given, receives the picture's own size. Never raises.
 QImage ReadPreview(const QString& path, int maxWidth, int maxHeight, QSize* fullSize = nullptr);
 

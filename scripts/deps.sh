@@ -11,6 +11,7 @@ PACKAGES=(
   fonts-ipafont-gothic
   libfbclient2 firebird-dev firebird3.0-server-core firebird3.0-utils
   xvfb xauth imagemagick xdotool
+  dpkg-dev file desktop-file-utils appstream
 )
 
 missing=()

@@ -1,5 +1,5 @@
-// Picture import, export and clearing: save to a BMP file, copy to and paste
-// from the clipboard, load a BMP or JPEG file, clear.
+// Picture import, export and clearing: save to a BMP or PNG file, copy to
+// and paste from the clipboard, load a BMP, JPEG or PNG file, clear.
 #include "editor/window/PictureIO.h"
 
 #include <QApplication>
@@ -25,6 +25,11 @@ namespace editor {
 namespace {
 
 constexpr int kPreviewSize = 160;
+
+// PNG comes last in both dialogs; the bitmap filter stays the one chosen at
+// first.
+const QString kPngFilter = QStringLiteral("PNG (*.png) (*.png)");
+const QString kPngFilterShown = QStringLiteral("PNG (*.png)");
 
 PictureDialogHook& Hook() {
     static PictureDialogHook hook;
@@ -88,16 +93,22 @@ QFileDialog* MakeDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QSt
 
 QFileDialog* MakeOpenPictureDialog(QWidget* parent) {
     QFileDialog* d = MakeDialog(parent, QFileDialog::AcceptOpen,
-                                {QStringLiteral("ビットマップ (*.bmp) (*.bmp)"), QStringLiteral("写真 jpg (*.jpg *.jpeg)")});
+                                {QStringLiteral("ビットマップ (*.bmp) (*.bmp)"), QStringLiteral("写真 jpg (*.jpg *.jpeg)"),
+                                 kPngFilter});
     // A typed name of a file that does not exist is accepted as it is.
     d->setFileMode(QFileDialog::AnyFile);
     return d;
 }
 
 QFileDialog* MakeSavePictureDialog(QWidget* parent) {
-    QFileDialog* d = MakeDialog(parent, QFileDialog::AcceptSave, {QStringLiteral("ビットマップ (*.bmp) (*.bmp)")});
+    QFileDialog* d =
+        MakeDialog(parent, QFileDialog::AcceptSave, {QStringLiteral("ビットマップ (*.bmp) (*.bmp)"), kPngFilter});
     d->setFileMode(QFileDialog::AnyFile);
     d->setDefaultSuffix(QStringLiteral("bmp"));
+    // A name typed without an extension gets the one of the chosen format.
+    QObject::connect(d, &QFileDialog::filterSelected, d, [d]() {
+        d->setDefaultSuffix(SavesAsPng(d) ? QStringLiteral("png") : QStringLiteral("bmp"));
+    });
     d->setOption(QFileDialog::DontConfirmOverwrite, true);
     return d;
 }
@@ -119,6 +130,22 @@ std::optional<QString> ExecutePictureDialog(QFileDialog* dialog) {
 
 void SetPictureDialogHook(PictureDialogHook hook) { Hook() = std::move(hook); }
 
+bool SavesAsPng(QFileDialog* saveDialog) {
+    // The dialog answers with the filter as its list shows it.
+    const QString chosen = saveDialog->selectedNameFilter();
+    return chosen == kPngFilter || chosen == kPngFilterShown;
+}
+
+PictureKind PictureKindOfPath(const QString& path) {
+    // Substrings of the upper-cased path, wherever they occur, not the
+    // extension; the bitmap test comes first.
+    const QString upper = path.toUpper();
+    if (upper.contains(QLatin1String(".BMP"))) return PictureKind::Bitmap;
+    if (upper.contains(QLatin1String(".JPG")) || upper.contains(QLatin1String(".JPEG"))) return PictureKind::Jpeg;
+    if (upper.contains(QLatin1String(".PNG"))) return PictureKind::Png;
+    return PictureKind::None;
+}
+
 }  // namespace editor
 
 namespace {
@@ -132,8 +159,12 @@ void TForm_Main::Btn_FileClick() {
         const std::optional<QString> path = editor::ExecutePictureDialog(SavePictureDialog1());
         if (!path) return;
         // Written beside the target and renamed over it only when complete:
-        // a failed save leaves an existing file as it was.
-        platform::WriteBmpFile(Image1->Picture().Image(), *path);
+        // a failed save leaves an existing file as it was. The chosen filter
+        // decides the format, whatever the name's extension.
+        if (editor::SavesAsPng(SavePictureDialog1()))
+            platform::WritePngFile(Image1->Picture().Image(), *path);
+        else
+            platform::WriteBmpFile(Image1->Picture().Image(), *path);
         platform::ShowMessage(QStringLiteral("ファイルに保存しました") + *path, this);
     } catch (const std::exception&) {
         platform::ShowMessage(kFailed, this);
@@ -172,23 +203,33 @@ void TForm_Main::Btn_ClipBordClick() {
 void TForm_Main::Button4Click() {
     const std::optional<QString> path = editor::ExecutePictureDialog(OpenPicDialog1());
     if (!path) return;
+    LoadPictureFile(*path);
+}
 
-    // The branch follows substrings of the upper-cased path, wherever they
-    // occur, not the extension.
-    const QString upper = path->toUpper();
-    if (upper.contains(QLatin1String(".BMP"))) {
-        // A file that cannot be read as a bitmap raises out of the handler:
-        // the error box, and picture, sizing and label stay as they were.
-        const QImage picture = platform::ReadBmpFile(*path);
-        Image1->SetPicture(picture);
-        Image1->SetAutoSize(true);
-    } else if (upper.contains(QLatin1String(".JPG")) || upper.contains(QLatin1String(".JPEG"))) {
-        try {
-            const QImage picture = platform::ReadJpegFile(*path);
+void TForm_Main::LoadPictureFile(const QString& path) {
+    const editor::PictureKind kind = editor::PictureKindOfPath(path);
+    switch (kind) {
+        case editor::PictureKind::Bitmap: {
+            // A file that cannot be read as a bitmap raises out of the
+            // handler: the error box, and picture, sizing and label stay as
+            // they were.
+            const QImage picture = platform::ReadBmpFile(path);
             Image1->SetPicture(picture);
-        } catch (const std::exception&) {
-            platform::ShowMessage(QStringLiteral("対応していないフォーマットです"), this);
+            Image1->SetAutoSize(true);
+            break;
         }
+        case editor::PictureKind::Jpeg:
+        case editor::PictureKind::Png:
+            try {
+                const QImage picture = kind == editor::PictureKind::Jpeg ? platform::ReadJpegFile(path)
+                                                                         : platform::ReadPngFile(path);
+                Image1->SetPicture(picture);
+            } catch (const std::exception&) {
+                platform::ShowMessage(QStringLiteral("対応していないフォーマットです"), this);
+            }
+            break;
+        case editor::PictureKind::None:
+            break;
     }
     Image1->SetAutoSize(true);
     RefreshSizeLabel();

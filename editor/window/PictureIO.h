@@ -24,4 +24,12 @@ std::optional<QString> ExecutePictureDialog(QFileDialog* dialog);
 using PictureDialogHook = std::function<void(QFileDialog*)>;
 void SetPictureDialogHook(PictureDialogHook hook);
 
+// True when the save dialog's chosen filter is the PNG one.
+bool SavesAsPng(QFileDialog* saveDialog);
+
+// Which reader a load uses for `path`, told by substrings of the upper-cased
+// path: ".BMP" anywhere, else ".JPG" or ".JPEG", else ".PNG".
+enum class PictureKind { None, Bitmap, Jpeg, Png };
+PictureKind PictureKindOfPath(const QString& path);
+
 }  // namespace editor

@@ -75,12 +75,23 @@ protected:
 
     // The next dialog: the user types `name` (relative to the folder the
     // test chooses, or absolute) and confirms; an empty name cancels.
-    void Choose(const QString& name) {
-        editor::SetPictureDialogHook([this, name](QFileDialog* d) {
+    // `filter`, when given, is the filter the user picks first (by the
+    // start of its shown text).
+    void Choose(const QString& name, const QString& filter = QString()) {
+        editor::SetPictureDialogHook([this, name, filter](QFileDialog* d) {
             lastDialog = d;
             if (name.isEmpty()) {
                 d->reject();
                 return;
+            }
+            if (!filter.isEmpty()) {
+                // With the keyboard on the list of types, as a user would.
+                auto* combo = d->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+                ASSERT_NE(combo, nullptr);
+                QTest::keyClick(combo, Qt::Key_Home);
+                for (int i = 0; i < combo->count() && !combo->currentText().startsWith(filter); ++i)
+                    QTest::keyClick(combo, Qt::Key_Down);
+                ASSERT_TRUE(combo->currentText().startsWith(filter));
             }
             d->setDirectory(dir.path());
             d->selectFile(name);
@@ -145,6 +156,39 @@ TEST_F(PictureIOTest, SavingOverAnExistingFileReplacesItWithoutAsking) {
     EXPECT_EQ(Texts(), QStringList{QStringLiteral("ファイルに保存しました") + path});
     EXPECT_EQ(platform::ReadBmpFile(path), SurfaceImage());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("old.bmp")});
+}
+
+// The PNG filter writes a PNG, whatever the name; the bitmap filter, chosen
+// again, writes a bitmap. A name without extension gets the filter's own.
+TEST_F(PictureIOTest, SaveWithThePngFilterWritesAPngThatReadsBackPixelForPixel) {
+    DrawPattern();
+    const QImage drawing = SurfaceImage();
+    struct Case {
+        const char* filter;
+        const char* typed;
+        const char* written;
+        const char* magic;
+    };
+    const Case cases[] = {
+        {"PNG", "drawing", "drawing.png", "\x89PNG"},
+        {"PNG", "named.bmp", "named.bmp", "\x89PNG"},
+        {"ビットマップ", "again", "again.bmp", "BM"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        boxes.clear();
+        Choose(QString::fromLatin1(c.typed), QString::fromUtf8(c.filter));
+        Click(form->Btn_File);
+        const QString path = dir.filePath(QString::fromLatin1(c.written));
+        EXPECT_EQ(Texts(), QStringList{QStringLiteral("ファイルに保存しました") + path});
+        EXPECT_TRUE(ReadFile(path).startsWith(c.magic));
+        const QImage back = ReadFile(path).startsWith("BM") ? platform::ReadBmpFile(path) : platform::ReadPngFile(path);
+        EXPECT_EQ(back, drawing);
+    }
+    EXPECT_EQ(SurfaceImage(), drawing);
+    // Only the finished files: no temporary left behind.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("again.bmp"), QStringLiteral("drawing.png"), QStringLiteral("named.bmp")}));
 }
 
 // A save that fails shows the error text, leaves the drawing as it is and
@@ -259,6 +303,9 @@ TEST_F(PictureIOTest, LoadBranchFollowsSubstringsOfTheUpperCasedPath) {
     WriteFile(dir.filePath("photo.JpEg"), SolidJpeg(64, 40, qRgb(0, 0, 255)));
     WriteFile(dir.filePath("photo.jpg"), SolidJpeg(64, 40, qRgb(0, 0, 255)));
     WriteFile(dir.filePath("album.bmp/photo.jpg"), SolidJpeg(64, 40, qRgb(0, 0, 255)));
+    platform::WriteBmpFile(Pattern(300, 200), dir.filePath("picture.gif"));
+    platform::WritePngFile(Pattern(120, 80), dir.filePath("drawing.PnG"));
+    // A bitmap named .png takes the PNG branch, which refuses it.
     platform::WriteBmpFile(Pattern(300, 200), dir.filePath("picture.png"));
     WriteFile(dir.filePath("cut.jpg"), SolidJpeg(64, 40, qRgb(0, 0, 255)).left(200));
     WriteFile(dir.filePath("notes.txt.jpg"), QByteArray("plain text"));
@@ -277,7 +324,10 @@ TEST_F(PictureIOTest, LoadBranchFollowsSubstringsOfTheUpperCasedPath) {
         // JPEG: the error box, nothing changes.
         {"album.bmp/photo.jpg", Outcome::ErrorBox, {500, 500}},
         // No substring matches: the picture stays, sizing and label follow.
-        {"picture.png", Outcome::Unchanged, {500, 500}},
+        {"picture.gif", Outcome::Unchanged, {500, 500}},
+        {"drawing.PnG", Outcome::Loaded, {120, 80}},
+        {"picture.png", Outcome::Unsupported, {500, 500}},
+        {"missing.png", Outcome::Unsupported, {500, 500}},
         {"cut.jpg", Outcome::Unsupported, {500, 500}},
         {"notes.txt.jpg", Outcome::Unsupported, {500, 500}},
         {"missing.jpg", Outcome::Unsupported, {500, 500}},
@@ -295,8 +345,8 @@ TEST_F(PictureIOTest, LoadBranchFollowsSubstringsOfTheUpperCasedPath) {
             case Outcome::Loaded:
                 EXPECT_TRUE(boxes.empty());
                 EXPECT_EQ(Canvas().PenWidth(), 1);  // a new bitmap: fresh canvas
-                if (c.size == QSize(300, 200)) {
-                    EXPECT_EQ(SurfaceImage(), Pattern(300, 200));
+                if (c.size == QSize(300, 200) || c.size == QSize(120, 80)) {
+                    EXPECT_EQ(SurfaceImage(), Pattern(c.size.width(), c.size.height()));
                 } else {
                     EXPECT_NEAR(qBlue(SurfaceImage().pixel(30, 20)), 255, 4);
                 }
@@ -428,8 +478,10 @@ TEST_F(PictureIOTest, DialogsOfferTheirFiltersAndShowAPreview) {
         for (int i = 0; combo && i < combo->count(); ++i) texts << combo->itemText(i);
         return texts;
     };
-    EXPECT_EQ(shown(open), (QStringList{QStringLiteral("ビットマップ (*.bmp)"), QStringLiteral("写真 jpg")}));
-    EXPECT_EQ(shown(save), (QStringList{QStringLiteral("ビットマップ (*.bmp)")}));
+    EXPECT_EQ(shown(open), (QStringList{QStringLiteral("ビットマップ (*.bmp)"), QStringLiteral("写真 jpg"),
+                                        QStringLiteral("PNG (*.png)")}));
+    EXPECT_EQ(shown(save), (QStringList{QStringLiteral("ビットマップ (*.bmp)"), QStringLiteral("PNG (*.png)")}));
+    EXPECT_TRUE(save->selectedNameFilter().startsWith(QStringLiteral("ビットマップ")));
     EXPECT_TRUE(open->selectedNameFilter().startsWith(QStringLiteral("ビットマップ")));
 
     // The highlighted file shows in the preview pane, scaled to fit.

@@ -1,0 +1,123 @@
+#include "editor/window/DesktopIntegration.h"
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTimer>
+#include <QUrl>
+
+#include "editor/Main.h"
+#include "editor/window/PictureIO.h"
+#include "platform/Application.h"
+
+namespace editor {
+
+namespace {
+
+// Takes the window's drag and drop events.
+class DropFilter : public QObject {
+public:
+    explicit DropFilter(TForm_Main* form) : QObject(form), form_(form) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != form_) return false;
+        switch (event->type()) {
+            case QEvent::DragEnter:
+            case QEvent::DragMove: {
+                // Refused drags show the "cannot drop" pointer; no message.
+                auto* e = static_cast<QDragMoveEvent*>(event);
+                if (DroppedPicturePath(e->mimeData()))
+                    e->acceptProposedAction();
+                else
+                    e->ignore();
+                return true;
+            }
+            case QEvent::Drop: {
+                auto* e = static_cast<QDropEvent*>(event);
+                const std::optional<QString> path = DroppedPicturePath(e->mimeData());
+                if (!path) {
+                    e->ignore();
+                    return true;
+                }
+                e->acceptProposedAction();
+                // Loaded once the drop is over: an error box inside the drop
+                // would keep the file manager waiting for its answer.
+                QTimer::singleShot(0, form_, [form = form_, p = *path]() {
+                    platform::Application::Guard([&]() { form->LoadPictureFile(p); });
+                });
+                return true;
+            }
+            default:
+                return false;
+        }
+    }
+
+private:
+    TForm_Main* form_;
+};
+
+// A shortcut for `button`: a click of it, as long as no text box has the
+// keyboard (there the keys belong to the text). A disabled button ignores the
+// click, so Ctrl+Z does nothing while undo is not possible.
+void AddShortcut(TForm_Main* form, QPushButton* button, QKeyCombination keys, const QString& hint) {
+    auto* shortcut = new QShortcut(QKeySequence(keys), form);
+    shortcut->setContext(Qt::WindowShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, button, [button]() {
+        if (qobject_cast<QLineEdit*>(QApplication::focusWidget())) return;
+        button->click();
+    });
+    // None of these buttons has a hint of its own.
+    button->setToolTip(hint + QStringLiteral("（") + QKeySequence(keys).toString(QKeySequence::NativeText) +
+                       QStringLiteral("）"));
+}
+
+}  // namespace
+
+void InstallDesktopIntegration(TForm_Main* form) {
+    form->setAcceptDrops(true);
+    // Text boxes would take a dropped file as text; the window takes it.
+    for (QLineEdit* box : form->findChildren<QLineEdit*>()) box->setAcceptDrops(false);
+    form->installEventFilter(new DropFilter(form));
+
+    AddShortcut(form, form->Btn_Undo_1, Qt::CTRL | Qt::Key_Z, QStringLiteral("戻る"));
+    AddShortcut(form, form->Btn_File, Qt::CTRL | Qt::Key_S, QStringLiteral("ファイルに保存"));
+    AddShortcut(form, form->Button4, Qt::CTRL | Qt::Key_O, QStringLiteral("ファイルから読込"));
+    AddShortcut(form, form->Btn_Clip, Qt::CTRL | Qt::Key_C, QStringLiteral("クリップボードへコピー"));
+    AddShortcut(form, form->Btn_ClipBord, Qt::CTRL | Qt::Key_V, QStringLiteral("クリップボードから貼り付け"));
+    form->Btn_Undo_2->setToolTip(form->Btn_Undo_1->toolTip());
+}
+
+std::optional<QString> PicturePathFromArguments(const QStringList& arguments) {
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        if (a.isEmpty()) continue;
+        // Desktops pass a local path for %f; a file URL is taken as well.
+        if (a.startsWith(QLatin1String("file:"))) {
+            const QUrl url(a);
+            if (url.isLocalFile()) return url.toLocalFile();
+        }
+        return QFileInfo(a).absoluteFilePath();
+    }
+    return std::nullopt;
+}
+
+void OpenPictureAtStart(TForm_Main& form, const QString& path) {
+    platform::Application::Guard([&]() { form.LoadPictureFile(path); });
+}
+
+std::optional<QString> DroppedPicturePath(const QMimeData* data) {
+    if (!data || !data->hasUrls()) return std::nullopt;
+    const QList<QUrl> urls = data->urls();
+    if (urls.size() != 1 || !urls.first().isLocalFile()) return std::nullopt;
+    const QString path = urls.first().toLocalFile();
+    if (PictureKindOfPath(path) == PictureKind::None || !QFileInfo(path).isFile()) return std::nullopt;
+    return path;
+}
+
+}  // namespace editor

@@ -1,0 +1,32 @@
+#pragma once
+// What a Linux desktop expects of a drawing program around the window's own
+// buttons: a picture named on the command line, a picture file dropped from
+// the file manager, and keyboard shortcuts for the picture and undo buttons.
+// Each goes through the very handler of the button it stands for.
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QMimeData;
+class TForm_Main;
+
+namespace editor {
+
+// Drops and shortcuts on `form`; its constructor calls this once.
+void InstallDesktopIntegration(TForm_Main* form);
+
+// The picture path among the program's arguments (after the program name),
+// or nothing when none is given. Arguments Qt itself takes are gone by now.
+std::optional<QString> PicturePathFromArguments(const QStringList& arguments);
+
+// Loads `path` on a form just shown, as "ファイルから" would load it; what
+// cannot be read goes to the error box and the surface stays as at start.
+void OpenPictureAtStart(TForm_Main& form, const QString& path);
+
+// The one local picture file a drag carries, or nothing: several files,
+// folders, non-local URLs, text and files that no picture reader takes are
+// refused.
+std::optional<QString> DroppedPicturePath(const QMimeData* data);
+
+}  // namespace editor

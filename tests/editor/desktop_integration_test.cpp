@@ -1,0 +1,304 @@
+// The ways in from the desktop: a picture on the command line, a file
+// dropped on the window, and the keyboard shortcuts of the buttons. Each
+// must end exactly as the button it stands for.
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include "FormFixture.h"
+#include "editor/window/DesktopIntegration.h"
+#include "editor/window/PictureIO.h"
+#include "platform/PictureFile.h"
+#include "support/JpegWriter.h"
+
+namespace {
+
+QImage Pattern(int w, int h) {
+    QImage img(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) img.setPixel(x, y, qRgb(x * 5 & 255, y * 3 & 255, (x + y) & 255));
+    return img;
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// Everything a load can change, to compare two ways of loading.
+struct Outcome {
+    QImage picture;
+    bool autoSize;
+    QString label;
+    int undoState;
+    bool undoEnabled;
+    std::vector<std::pair<platform::BoxKind, QString>> boxes;
+    bool operator==(const Outcome&) const = default;
+};
+
+class DesktopTest : public FormFixture {
+protected:
+    void SetUp() override {
+        FormFixture::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        platform::WriteBmpFile(Pattern(300, 200), dir.filePath("good.bmp"));
+        platform::WritePngFile(Pattern(90, 70), dir.filePath("good.png"));
+        WriteFile(dir.filePath("good.jpg"), MakeJpeg({.width = 40, .height = 30, .quality = 90, .pixel = [](int, int) {
+                                                          return std::vector<uint8_t>{0, 0, 255};
+                                                      }}));
+        WriteFile(dir.filePath("damaged.bmp"), QByteArray("BM not really a bitmap"));
+        WriteFile(dir.filePath("damaged.jpg"), QByteArray("\xFF\xD8 cut short"));
+        WriteFile(dir.filePath("damaged.png"), QByteArray("\x89PNG\r\n\x1a\n cut"));
+        WriteFile(dir.filePath("notes.txt"), QByteArray("plain text"));
+    }
+    void TearDown() override {
+        editor::SetPictureDialogHook({});
+        FormFixture::TearDown();
+    }
+
+    Outcome Observe() const {
+        Outcome o{form->Image1->Picture().Image(), form->Image1->AutoSize(), form->Label_Size->text(),
+                  form->FUndoState,               form->Btn_Undo_1->isEnabled(), {}};
+        for (const auto& b : boxes) o.boxes.emplace_back(b.kind, b.text);
+        return o;
+    }
+
+    // Two completed edits, so that undo is enabled before the load.
+    void TwoEdits() {
+        Canvas().SetPixel(1, 1, platform::colors::Red);
+        form->TakeUndoSnapshot();
+        Canvas().SetPixel(2, 2, platform::colors::Red);
+        form->TakeUndoSnapshot();
+    }
+
+    void ChooseInDialog(const QString& path) {
+        editor::SetPictureDialogHook([path](QFileDialog* d) {
+            d->selectFile(path);
+            static_cast<QDialog*>(d)->accept();
+        });
+    }
+
+    // A drag of `data` entering the window at the surface, then dropped;
+    // whether the enter and the drop were accepted.
+    std::pair<bool, bool> DragAndDrop(QMimeData* data) {
+        const QPoint at = form->Image1->mapTo(form.get(), QPoint(50, 50));
+        QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        enter.setAccepted(false);
+        QApplication::sendEvent(form.get(), &enter);
+        QDropEvent drop(QPointF(at), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        drop.setAccepted(false);
+        QApplication::sendEvent(form.get(), &drop);
+        QApplication::processEvents();
+        return {enter.isAccepted(), drop.isAccepted()};
+    }
+
+    QTemporaryDir dir;
+};
+
+// Loaded from the command line, from a drop or with the file button, every
+// kind of file gives the same picture, sizing, label, undo state and boxes.
+TEST_F(DesktopTest, CommandLineAndDropLoadExactlyAsTheFileButton) {
+    const char* files[] = {"good.bmp", "good.png", "good.jpg", "damaged.bmp", "damaged.jpg", "damaged.png", "missing.bmp"};
+    for (const char* name : files) {
+        SCOPED_TRACE(name);
+        const QString path = dir.filePath(QString::fromLatin1(name));
+
+        form = std::make_unique<TForm_Main>();
+        form->show();
+        boxes.clear();
+        TwoEdits();
+        ChooseInDialog(path);
+        Click(form->Button4);
+        const Outcome byButton = Observe();
+
+        form = std::make_unique<TForm_Main>();
+        form->show();
+        boxes.clear();
+        TwoEdits();
+        editor::OpenPictureAtStart(*form, path);
+        EXPECT_TRUE(Observe() == byButton) << "command line";
+
+        if (QFile::exists(path)) {
+            form = std::make_unique<TForm_Main>();
+            form->show();
+            boxes.clear();
+            TwoEdits();
+            auto* data = new QMimeData;
+            data->setUrls({QUrl::fromLocalFile(path)});
+            EXPECT_EQ(DragAndDrop(data), std::make_pair(true, true));
+            delete data;
+            EXPECT_TRUE(Observe() == byButton) << "drop";
+        }
+    }
+}
+
+// At start-up: a good picture fills the surface with no message; a damaged
+// one gives the error box or the format message and leaves the white
+// 500 x 500 surface of a fresh start.
+TEST_F(DesktopTest, CommandLinePictureAtStart) {
+    struct Case {
+        const char* name;
+        QSize size;
+        std::optional<platform::BoxKind> box;
+        QString text;
+    };
+    const Case cases[] = {
+        {"good.bmp", {300, 200}, std::nullopt, {}},
+        {"good.png", {90, 70}, std::nullopt, {}},
+        {"damaged.bmp", {500, 500}, platform::BoxKind::Error, {}},
+        {"damaged.jpg", {500, 500}, platform::BoxKind::Message, QStringLiteral("対応していないフォーマットです")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form = std::make_unique<TForm_Main>();
+        form->show();
+        boxes.clear();
+        const auto path = editor::PicturePathFromArguments({"Tacklepad", dir.filePath(QString::fromLatin1(c.name))});
+        ASSERT_TRUE(path);
+        editor::OpenPictureAtStart(*form, *path);
+        EXPECT_EQ(form->Image1->Picture().Image().size(), c.size);
+        EXPECT_EQ(form->Label_Size->text(),
+                  QStringLiteral("BitMapのサイズ　%1 * %2").arg(c.size.width()).arg(c.size.height()));
+        EXPECT_EQ(form->FUndoState, 0);
+        EXPECT_FALSE(form->Btn_Undo_1->isEnabled());
+        if (!c.box) {
+            EXPECT_TRUE(boxes.empty());
+            EXPECT_EQ(form->Image1->Picture().Image(), Pattern(c.size.width(), c.size.height()));
+            continue;
+        }
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].kind, *c.box);
+        if (!c.text.isEmpty()) EXPECT_EQ(boxes[0].text, c.text);
+        for (int y = 0; y < 500; y += 9)
+            for (int x = 0; x < 500; x += 9) ASSERT_EQ(PixelAt(x, y), 0xFFFFFF) << x << "," << y;
+    }
+}
+
+TEST_F(DesktopTest, PictureArgumentIsTheFirstAfterTheProgramName) {
+    EXPECT_FALSE(editor::PicturePathFromArguments({"Tacklepad"}));
+    EXPECT_FALSE(editor::PicturePathFromArguments({"Tacklepad", ""}));
+    EXPECT_EQ(editor::PicturePathFromArguments({"Tacklepad", "/tmp/a b.bmp", "other"}), QStringLiteral("/tmp/a b.bmp"));
+    EXPECT_EQ(editor::PicturePathFromArguments({"Tacklepad", "file:///tmp/%E6%B3%A2.png"}), QStringLiteral("/tmp/波.png"));
+    EXPECT_EQ(editor::PicturePathFromArguments({"Tacklepad", "rel.jpg"}), QDir::current().absoluteFilePath("rel.jpg"));
+}
+
+// Anything but one local picture file is refused at the door and at the
+// drop, without a message, and changes nothing.
+TEST_F(DesktopTest, DropsOtherThanOnePictureFileAreRefused) {
+    Canvas().SetPixel(3, 3, platform::colors::Red);
+    const QImage before = form->Image1->Picture().Image();
+    QDir(dir.path()).mkdir("album.bmp");
+    struct Case {
+        const char* name;
+        std::function<void(QMimeData*)> fill;
+    };
+    const Case cases[] = {
+        {"text file", [&](QMimeData* d) { d->setUrls({QUrl::fromLocalFile(dir.filePath("notes.txt"))}); }},
+        {"two pictures", [&](QMimeData* d) {
+             d->setUrls({QUrl::fromLocalFile(dir.filePath("good.bmp")), QUrl::fromLocalFile(dir.filePath("good.png"))});
+         }},
+        {"folder named like a picture", [&](QMimeData* d) { d->setUrls({QUrl::fromLocalFile(dir.filePath("album.bmp"))}); }},
+        {"remote picture", [&](QMimeData* d) { d->setUrls({QUrl("https://example.org/a.bmp")}); }},
+        {"plain text", [&](QMimeData* d) { d->setText(dir.filePath("good.bmp")); }},
+        {"image data", [&](QMimeData* d) { d->setImageData(Pattern(10, 10)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QMimeData data;
+        c.fill(&data);
+        EXPECT_EQ(DragAndDrop(&data), std::make_pair(false, false));
+    }
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(form->Image1->Picture().Image(), before);
+    EXPECT_FALSE(form->Image1->AutoSize());
+}
+
+// Each shortcut does what a click of its button does; with a text box open
+// the keys belong to the text.
+TEST_F(DesktopTest, ShortcutsClickTheirButtons) {
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QFileDialog* shownDialog = nullptr;
+    editor::SetPictureDialogHook([&](QFileDialog* d) {
+        shownDialog = d;
+        d->reject();
+    });
+    auto press = [&](Qt::Key key) {
+        shownDialog = nullptr;
+        boxes.clear();
+        QTest::keyClick(form->focusWidget() ? form->focusWidget() : form.get(), key, Qt::ControlModifier);
+        QApplication::processEvents();
+    };
+
+    press(Qt::Key_S);
+    EXPECT_EQ(shownDialog, form->SavePictureDialog1());
+    press(Qt::Key_O);
+    EXPECT_EQ(shownDialog, form->OpenPicDialog1());
+
+    Canvas().SetPixel(4, 4, platform::colors::Blue);
+    press(Qt::Key_C);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("クリップボードにコピーしました"));
+    EXPECT_EQ(QApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), form->Image1->Picture().Image());
+
+    QApplication::clipboard()->setImage(Pattern(64, 32));
+    press(Qt::Key_V);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(form->Image1->Picture().Image(), Pattern(64, 32));
+    QApplication::clipboard()->setText(QStringLiteral("words"));
+    press(Qt::Key_V);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("クリップボードに画像がありません"));
+
+    // Undo: nothing while the button is disabled, an undo when it is not.
+    Canvas().SetPixel(5, 5, platform::colors::Red);
+    form->TakeUndoSnapshot();  // first edit: undo still disabled
+    const QImage afterFirst = form->Image1->Picture().Image();
+    Canvas().SetPixel(6, 6, platform::colors::Red);
+    const QImage unchanged = form->Image1->Picture().Image();
+    press(Qt::Key_Z);
+    EXPECT_EQ(form->Image1->Picture().Image(), unchanged);
+    form->TakeUndoSnapshot();
+    ASSERT_TRUE(form->Btn_Undo_1->isEnabled());
+    press(Qt::Key_Z);
+    EXPECT_EQ(form->Image1->Picture().Image(), afterFirst);
+    EXPECT_FALSE(form->Btn_Undo_1->isEnabled());
+    // After the undo the state is still 2 but the button is disabled.
+    Canvas().SetPixel(7, 7, platform::colors::Red);
+    const QImage drawn = form->Image1->Picture().Image();
+    press(Qt::Key_Z);
+    EXPECT_EQ(form->Image1->Picture().Image(), drawn);
+
+    // A text box with the keyboard keeps every one of the keys.
+    form->OpenTextBox(form->Edit_X, 20, 20);
+    form->Edit_X->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), form->Edit_X);
+    for (Qt::Key key : {Qt::Key_S, Qt::Key_O, Qt::Key_C, Qt::Key_V}) {
+        press(key);
+        EXPECT_EQ(shownDialog, nullptr) << key;
+        EXPECT_TRUE(boxes.empty()) << key;
+    }
+    EXPECT_EQ(form->Image1->Picture().Image(), drawn);
+}
+
+TEST_F(DesktopTest, ButtonsWithoutAHintOfTheirOwnNameTheirShortcut) {
+    EXPECT_TRUE(form->Btn_Undo_1->toolTip().contains("Ctrl+Z"));
+    EXPECT_TRUE(form->Btn_Undo_2->toolTip().contains("Ctrl+Z"));
+    EXPECT_TRUE(form->Btn_File->toolTip().contains("Ctrl+S"));
+    EXPECT_TRUE(form->Button4->toolTip().contains("Ctrl+O"));
+    EXPECT_TRUE(form->Btn_Clip->toolTip().contains("Ctrl+C"));
+    EXPECT_TRUE(form->Btn_ClipBord->toolTip().contains("Ctrl+V"));
+    // The tool buttons keep the hints they have.
+    EXPECT_FALSE(form->RigButton(1)->toolTip().contains("Ctrl"));
+}
+
+}  // namespace
