@@ -651,22 +651,30 @@ void Canvas::DrawFigure(Figure& f) {
     int minX = area.width(), maxX = -1, minY = area.height(), maxY = -1;
     for (int y = 0; y < area.height(); ++y) {
         const QRgb* m = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
-        int first = 0, last = area.width() - 1;
-        while (first <= last && !qBlue(m[first])) ++first;
-        while (last >= first && !qBlue(m[last])) --last;
-        if (first > last) continue;
-        if (guard_) guard_->BeforeWrite(QRect(area.left() + first, area.top() + y, last - first + 1, 1));
         QRgb* d = reinterpret_cast<QRgb*>(image_->scanLine(area.top() + y)) + area.left();
-        for (int x = first; x <= last; ++x) {
+        int first = -1, last = -1;
+        // The guard hears of each tile of the row before its first pixel
+        // changes; an outline thus costs the tiles it crosses.
+        int guardedTo = 0;
+        for (int x = 0; x < area.width(); ++x) {
             const uchar v = uchar(qBlue(m[x]));
             if (!v) continue;
+            if (guard_ && x >= guardedTo) {
+                const int ix = area.left() + x;
+                guard_->BeforeWrite(ix, area.top() + y);
+                guardedTo = (ix | (SnapshotGuard::kTileSize - 1)) + 1 - area.left();
+            }
             const QRgb c = v == kMaskOutline ? pen : brush;
             d[x] = notXor ? ~(c ^ d[x]) : c;
+            if (first < 0) first = x;
+            last = x;
         }
-        minX = std::min(minX, first);
-        maxX = std::max(maxX, last);
-        minY = std::min(minY, y);
-        maxY = y;
+        if (first >= 0) {
+            minX = std::min(minX, first);
+            maxX = std::max(maxX, last);
+            minY = std::min(minY, y);
+            maxY = y;
+        }
     }
     if (maxX >= 0) Invalidate(QRect(QPoint(minX, minY), QPoint(maxX, maxY)).translated(area.topLeft()));
 }

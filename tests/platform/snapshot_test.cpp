@@ -136,6 +136,12 @@ TEST(Snapshot, KeepsOnlyTheTilesDrawnOverSinceItWasTaken) {
     EXPECT_LT(t.OwnBytes(), picture / 20);
     EXPECT_GE(t.OwnBytes(), 63 * kTileBytes);
 
+    // So does an outline: the tiles it crosses, not those inside it.
+    const Snapshot o = bmp.TakeSnapshot();
+    bmp.GetCanvas().SetBrushStyle(BrushStyle::Clear);
+    bmp.GetCanvas().Ellipse(0, 0, 4000, 3000);
+    EXPECT_LT(o.OwnBytes(), picture / 10);
+
     // Text keeps the tiles within reach of its cell.
     const Snapshot u = bmp.TakeSnapshot();
     bmp.GetCanvas().TextOut(2000, 1000, QStringLiteral("仕掛け"));
