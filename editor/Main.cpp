@@ -267,8 +267,8 @@ void TForm_Main::FormCreate() {
 
     for (int code : kCursorCodes) LoadToolCursor(code, QStringLiteral("Cursor_%1").arg(code, 3, 10, QLatin1Char('0')));
 
-    FUndoCurrent.clear();
-    FUndoPrevious.clear();
+    FUndoCurrent = {};
+    FUndoPrevious = {};
     FUndoState = 0;
 }
 
@@ -288,8 +288,8 @@ void TForm_Main::FormShow() {
 }
 
 void TForm_Main::FormDestroy() {
-    FUndoCurrent = QByteArray();
-    FUndoPrevious = QByteArray();
+    FUndoCurrent = {};
+    FUndoPrevious = {};
 }
 
 void TForm_Main::Button1Click() { close(); }

@@ -22,6 +22,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/Snapshot.h"
 #include "platform/Types.h"
 
 namespace Ui {
@@ -188,8 +189,8 @@ public:
     bool FEraserRingShown = false;
 
     // ---- undo ----
-    QByteArray FUndoCurrent;
-    QByteArray FUndoPrevious;
+    platform::Snapshot FUndoCurrent;
+    platform::Snapshot FUndoPrevious;
     int32_t FUndoState = 0;
 
     // ---- recorded stroke ----

@@ -22,13 +22,13 @@ QImage ToRgb32(const QImage& image) {
 }
 }  // namespace
 
-Bitmap::Bitmap() : image_(0, 0, QImage::Format_RGB32), canvas_(std::make_unique<Canvas>(&image_)) {}
+Bitmap::Bitmap() : image_(0, 0, QImage::Format_RGB32), canvas_(std::make_unique<Canvas>(&image_, &guard_)) {}
 
 Bitmap::Bitmap(int width, int height)
-    : image_(WhiteImage(width, height)), canvas_(std::make_unique<Canvas>(&image_)) {}
+    : image_(WhiteImage(width, height)), canvas_(std::make_unique<Canvas>(&image_, &guard_)) {}
 
 Bitmap::Bitmap(const QImage& image)
-    : image_(ToRgb32(image)), canvas_(std::make_unique<Canvas>(&image_)) {}
+    : image_(ToRgb32(image)), canvas_(std::make_unique<Canvas>(&image_, &guard_)) {}
 
 // The canvas object stays (references to it remain valid); its settings and
 // changed area become those of a new canvas.
@@ -38,16 +38,27 @@ void Bitmap::RenewCanvas() {
 }
 
 void Bitmap::SetSize(int width, int height) {
+    guard_.Detach();
     image_ = WhiteImage(width, height);
     RenewCanvas();
 }
 
 void Bitmap::Assign(const QImage& image) {
+    guard_.Detach();
     image_ = ToRgb32(image);
     RenewCanvas();
 }
 
-void Bitmap::AssignKeepCanvas(const QImage& image) { image_ = ToRgb32(image); }
+void Bitmap::AssignKeepCanvas(const QImage& image) {
+    guard_.Detach();
+    image_ = ToRgb32(image);
+}
+
+QRect Bitmap::RestoreSnapshot(const Snapshot& s) {
+    const QRect changed = guard_.Restore(s);
+    RenewCanvas();
+    return changed;
+}
 
 QByteArray Bitmap::SaveToBmp() const {
     QByteArray out;

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "platform/Canvas.h"
+#include "platform/Snapshot.h"
 
 namespace platform {
 
@@ -29,13 +30,25 @@ public:
     Canvas& GetCanvas() { return *canvas_; }
     const QImage& Image() const { return image_; }
     // Direct pixel access for loaders and the surface widget; always
-    // Format_RGB32.
-    QImage& MutableImage() { return image_; }
+    // Format_RGB32. Snapshots taken so far keep the pixels as they are now
+    // (writing then copies the picture once).
+    QImage& MutableImage() {
+        guard_.Detach();
+        return image_;
+    }
 
     // Takes size and pixels of `image`; the canvas is fresh.
     void Assign(const QImage& image);
     // Takes size and pixels of `image`, keeping the canvas settings.
     void AssignKeepCanvas(const QImage& image);
+
+    // The picture as it is now, for undo: copies nothing until pixels
+    // change (see Snapshot).
+    Snapshot TakeSnapshot() { return guard_.Take(); }
+    // The picture becomes that of `s` (not empty), with a fresh canvas, as
+    // Assign would give; copies only what changed since `s` was taken when
+    // it is a snapshot of this bitmap. Gives the area that changed.
+    QRect RestoreSnapshot(const Snapshot& s);
 
     // Windows BMP encoding of exactly this bitmap (24-bit, bottom-up).
     QByteArray SaveToBmp() const;
@@ -46,6 +59,9 @@ private:
     void RenewCanvas();
 
     QImage image_;
+    // Declared before the canvas, which tells it of every pixel write; on
+    // destruction, snapshots keep the picture.
+    SnapshotGuard guard_{&image_};
     std::unique_ptr<Canvas> canvas_;
 };
 

@@ -493,7 +493,7 @@ struct Canvas::Figure {
     bool PlaceInBox(const Box& box, const QImage* image, int penWidth);
 };
 
-Canvas::Canvas(QImage* image) : image_(image) { ResetDefaults(); }
+Canvas::Canvas(QImage* image, SnapshotGuard* guard) : image_(image), guard_(guard) { ResetDefaults(); }
 
 void Canvas::ResetDefaults() {
     penColor_ = colors::Black;
@@ -547,6 +547,7 @@ void Canvas::LineTo(int x, int y) {
     const bool notXor = penMode_ == PenMode::NotXor;
     int l = std::numeric_limits<int>::max(), t = l, r = std::numeric_limits<int>::min(), b = r;
     const auto plot = [&](int px, int py) {
+        if (guard_) guard_->BeforeWrite(px, py);
         QRgb& d = reinterpret_cast<QRgb*>(image_->scanLine(py))[px];
         d = notXor ? ~(color ^ d) : color;
         l = std::min(l, px);
@@ -658,9 +659,17 @@ void Canvas::DrawFigure(Figure& f) {
         const QRgb* m = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
         QRgb* d = reinterpret_cast<QRgb*>(image_->scanLine(area.top() + y)) + area.left();
         int first = -1, last = -1;
+        // The guard hears of each tile of the row before its first pixel
+        // changes; an outline thus costs the tiles it crosses.
+        int guardedTo = 0;
         for (int x = 0; x < area.width(); ++x) {
             const uchar v = uchar(qBlue(m[x]));
             if (!v) continue;
+            if (guard_ && x >= guardedTo) {
+                const int ix = area.left() + x;
+                guard_->BeforeWrite(ix, area.top() + y);
+                guardedTo = (ix | (SnapshotGuard::kTileSize - 1)) + 1 - area.left();
+            }
             const QRgb c = v == kMaskOutline ? pen : brush;
             d[x] = notXor ? ~(c ^ d[x]) : c;
             if (first < 0) first = x;
@@ -707,6 +716,21 @@ void Canvas::Rectangle(int x1, int y1, int x2, int y2) {
     const bool fill = brushStyle_ == BrushStyle::Solid;
     const QRgb pen = ToRgb(penColor_), brush = ToRgb(brushColor_);
     const bool notXor = penMode_ == PenMode::NotXor;
+    // Without a fill only the bands of the frame change.
+    const QRect bands[] = {
+        QRect(QPoint(outer.left(), outer.top()), QPoint(outer.right(), int(std::min<double>(it - 1, outer.bottom())))),
+        QRect(QPoint(outer.left(), int(std::max<double>(ib + 1, outer.top()))), QPoint(outer.right(), outer.bottom())),
+        QRect(QPoint(outer.left(), outer.top()), QPoint(int(std::min<double>(il - 1, outer.right())), outer.bottom())),
+        QRect(QPoint(int(std::max<double>(ir + 1, outer.left())), outer.top()), QPoint(outer.right(), outer.bottom())),
+    };
+    if (guard_) {
+        if (fill) {
+            guard_->BeforeWrite(outer);
+        } else {
+            for (const QRect& b : bands)
+                if (!b.isEmpty()) guard_->BeforeWrite(b);
+        }
+    }
     for (int y = outer.top(); y <= outer.bottom(); ++y) {
         QRgb* d = reinterpret_cast<QRgb*>(image_->scanLine(y));
         const bool insideRow = y >= it && y <= ib;
@@ -726,12 +750,6 @@ void Canvas::Rectangle(int x1, int y1, int x2, int y2) {
     } else {
         // Only the bands that reach the picture changed.
         QRect changed;
-        const QRect bands[] = {
-            QRect(QPoint(outer.left(), outer.top()), QPoint(outer.right(), int(std::min<double>(it - 1, outer.bottom())))),
-            QRect(QPoint(outer.left(), int(std::max<double>(ib + 1, outer.top()))), QPoint(outer.right(), outer.bottom())),
-            QRect(QPoint(outer.left(), outer.top()), QPoint(int(std::min<double>(il - 1, outer.right())), outer.bottom())),
-            QRect(QPoint(int(std::max<double>(ir + 1, outer.left())), outer.top()), QPoint(outer.right(), outer.bottom())),
-        };
         for (const QRect& b : bands)
             if (!b.isEmpty()) changed = changed.united(b);
         Invalidate(changed);
@@ -904,6 +922,7 @@ std::optional<Color> Canvas::Pixel(int x, int y) const {
 
 void Canvas::SetPixel(int x, int y, Color c) {
     if (x < 0 || y < 0 || x >= image_->width() || y >= image_->height()) return;
+    if (guard_) guard_->BeforeWrite(x, y);
     reinterpret_cast<QRgb*>(image_->scanLine(y))[x] = ToRgb(c);
     Invalidate(QRect(x, y, 1, 1));
 }
@@ -944,8 +963,17 @@ void Canvas::TextOut(int x, int y, const QString& text) {
     if (bounds.isEmpty() || int64_t(x) - reach > bounds.right() || end + reach < 0 ||
         int64_t(y) - reach > bounds.bottom() || int64_t(y) + height + reach < 0)
         return;
+    // Nothing is drawn beyond reach of the cell, so that the pixels about to
+    // change are known beforehand.
+    const QRect reachable(
+        QPoint(int(std::max<int64_t>(int64_t(x) - reach, 0)), int(std::max<int64_t>(int64_t(y) - reach, 0))),
+        QPoint(int(std::min<int64_t>(end + reach, bounds.right())),
+               int(std::min<int64_t>(int64_t(y) + height + reach, bounds.bottom()))));
+    if (reachable.isEmpty()) return;
+    if (guard_) guard_->BeforeWrite(reachable);
     QPainter p(image_);
     p.setRenderHint(QPainter::Antialiasing, false);
+    p.setClipRect(reachable);
     QRect touched;
     if (brushStyle_ == BrushStyle::Solid) {
         const QRect cell(x, y, int(width), int(height));

@@ -60,6 +60,7 @@
 #include <QString>
 #include <span>
 
+#include "platform/Snapshot.h"
 #include "platform/Types.h"
 
 class QImage;
@@ -73,7 +74,9 @@ enum class BrushStyle { Solid, Clear };
 class Canvas {
 public:
     // The canvas draws on `image`, which must be Format_RGB32 and outlive it.
-    explicit Canvas(QImage* image);
+    // `guard`, if any, is told of the pixels about to change before every
+    // write.
+    explicit Canvas(QImage* image, SnapshotGuard* guard = nullptr);
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
 
@@ -145,6 +148,7 @@ private:
     QFont DrawingFont() const;
 
     QImage* image_;
+    SnapshotGuard* guard_;
     Color penColor_{};
     int penWidth_ = 1;
     PenMode penMode_ = PenMode::Copy;

@@ -259,6 +259,16 @@ void TImage::AssignKeepCanvas(const QImage& image) {
     PictureChanged();
 }
 
+void TImage::RestoreSnapshot(const platform::Snapshot& snapshot) {
+    const QSize before(bitmap_->Width(), bitmap_->Height());
+    const QRect changed = bitmap_->RestoreSnapshot(snapshot);
+    if (QSize(bitmap_->Width(), bitmap_->Height()) != before) {
+        PictureChanged();
+    } else if (!changed.isEmpty()) {
+        update(changed);
+    }
+}
+
 void TImage::SetAutoSize(bool on) {
     autoSize_ = on;
     PictureChanged();

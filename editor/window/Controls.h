@@ -156,6 +156,9 @@ public:
     void SetPicture(const QImage& image);
     // Keeps the bitmap object and its canvas; takes size and pixels.
     void AssignKeepCanvas(const QImage& image);
+    // The picture becomes that of an undo snapshot, with a fresh canvas;
+    // only what differs is copied and repainted.
+    void RestoreSnapshot(const platform::Snapshot& snapshot);
 
     bool AutoSize() const { return autoSize_; }
     void SetAutoSize(bool on);

@@ -1,5 +1,7 @@
 // Single-step undo: two snapshots of the surface's bitmap, the latest and the
-// one before it.
+// one before it. A snapshot shares the surface's pixels and keeps of its own
+// only the tiles drawn over since it was taken, so an edit and its undo cost
+// what the edit changed, not the size of the picture.
 #include <QPushButton>
 
 #include "editor/Main.h"
@@ -8,14 +10,14 @@
 
 void TForm_Main::TakeUndoSnapshot() {
     if (FUndoState == 0) {
-        FUndoCurrent = Image1->Picture().SaveToBmp();
+        FUndoCurrent = Image1->Picture().TakeSnapshot();
         FUndoState = 1;
     }
     Btn_Undo_1->setEnabled(FUndoState == 2);
     Btn_Undo_2->setEnabled(FUndoState == 2);
     if (FUndoState == 1 || FUndoState == 2) {
         FUndoPrevious = FUndoCurrent;
-        FUndoCurrent = Image1->Picture().SaveToBmp();
+        FUndoCurrent = Image1->Picture().TakeSnapshot();
         FUndoState = 2;
     }
 }
@@ -23,9 +25,7 @@ void TForm_Main::TakeUndoSnapshot() {
 void TForm_Main::Btn_Undo_1Click() {
     if (FUndoState != 2) return;
     FUndoCurrent = FUndoPrevious;
-    platform::Bitmap restored;
-    restored.LoadFromBmp(FUndoCurrent);
-    Image1->SetPicture(restored.Image());
+    Image1->RestoreSnapshot(FUndoCurrent);
     Btn_Undo_1->setEnabled(false);
     Btn_Undo_2->setEnabled(false);
 }
@@ -33,8 +33,8 @@ void TForm_Main::Btn_Undo_1Click() {
 void TForm_Main::Btn_Undo_1MouseMove() { platform::Screen::SetCursor(platform::crDefault); }
 
 void TForm_Main::ResetUndo() {
-    FUndoCurrent = QByteArray();
-    FUndoPrevious = QByteArray();
+    FUndoCurrent = {};
+    FUndoPrevious = {};
     FUndoState = 0;
     Btn_Undo_1->setEnabled(false);
     Btn_Undo_2->setEnabled(false);

@@ -71,7 +71,7 @@ TEST_F(ModeSwitchTest, AtStartTheRigPaletteIsInFrontAndTheMapPaletteWaits) {
 
 TEST_F(ModeSwitchTest, ToPointMapModeGivesABlankPictureTheMapPaletteAndNoUndo) {
     MakeTwoEdits();
-    const QByteArray streamBefore = form->FUndoCurrent;
+    const QImage streamBefore = form->FUndoCurrent.ToImage();
     Canvas().SetPenWidth(3);
     Canvas().SetBrushStyle(platform::BrushStyle::Clear);
 
@@ -98,7 +98,7 @@ TEST_F(ModeSwitchTest, ToPointMapModeGivesABlankPictureTheMapPaletteAndNoUndo) {
     EXPECT_EQ(form->Label_Size->text(), QStringLiteral("BitMapのサイズ　500 * 500"));
 
     ExpectUndoReset();
-    EXPECT_EQ(form->FUndoCurrent, streamBefore);  // the streams are left as they were
+    EXPECT_EQ(form->FUndoCurrent.ToImage(), streamBefore);  // the snapshots are left as they were
 
     EXPECT_EQ(form->R_Group1->ItemIndex(), 0);
     EXPECT_FALSE(form->R_Group2->isEnabled());

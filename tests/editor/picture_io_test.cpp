@@ -455,7 +455,7 @@ TEST_F(PictureIOTest, ClearAfterALoadBringsBackABlankSurfaceAndDisablesUndo) {
         for (int x = 0; x < 500; x += 7) ASSERT_EQ(PixelAt(x, y), 0xFFFFFF) << x << "," << y;
     EXPECT_EQ(form->Label_Size->text(), SizeText(500, 500));
     EXPECT_EQ(form->FUndoState, 0);
-    EXPECT_TRUE(form->FUndoCurrent.isEmpty());
+    EXPECT_TRUE(form->FUndoCurrent.IsEmpty());
     EXPECT_FALSE(form->Btn_Undo_1->isEnabled());
     EXPECT_FALSE(form->Btn_Undo_2->isEnabled());
     EXPECT_EQ(form->Btn_Shikake_Or_Point->text(), mode);

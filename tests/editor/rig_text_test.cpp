@@ -69,7 +69,7 @@ TEST_F(RigText, EnterInAnEmptyBox) {
     EXPECT_TRUE(form->S_Btn_Default->isChecked());
     EXPECT_EQ(platform::Screen::Cursor(), platform::crDefault);
     EXPECT_EQ(form->FUndoState, 2);
-    EXPECT_FALSE(form->FUndoCurrent.isEmpty());
+    EXPECT_FALSE(form->FUndoCurrent.IsEmpty());
     EXPECT_EQ(form->FRigTool, 29);
 }
 

@@ -23,7 +23,7 @@ TEST_F(UndoTest, FirstEditIsNotUndoable) {
     Edit(10, 10);
     EXPECT_EQ(form->FUndoState, 2);
     EXPECT_FALSE(UndoEnabled());
-    EXPECT_EQ(form->FUndoCurrent, form->FUndoPrevious);
+    EXPECT_EQ(form->FUndoCurrent.ToImage(), form->FUndoPrevious.ToImage());
     form->Btn_Undo_1Click();  // even called directly it changes nothing visible
     EXPECT_EQ(PixelAt(10, 10), 0x000000);
 }
@@ -37,7 +37,7 @@ TEST_F(UndoTest, UndoAfterTheSecondEditRemovesOnlyIt) {
     EXPECT_EQ(PixelAt(20, 20), 0xFFFFFF);
     EXPECT_FALSE(UndoEnabled());
     EXPECT_EQ(form->FUndoState, 2);
-    EXPECT_EQ(form->FUndoCurrent, form->FUndoPrevious);
+    EXPECT_EQ(form->FUndoCurrent.ToImage(), form->FUndoPrevious.ToImage());
 }
 
 TEST_F(UndoTest, TwoUndosInARowAreImpossible) {
@@ -109,8 +109,8 @@ TEST_F(UndoTest, ClearResetsTheHistory) {
     form->Button_ClearClick();
     EXPECT_EQ(form->FUndoState, 0);
     EXPECT_FALSE(UndoEnabled());
-    EXPECT_TRUE(form->FUndoCurrent.isEmpty());
-    EXPECT_TRUE(form->FUndoPrevious.isEmpty());
+    EXPECT_TRUE(form->FUndoCurrent.IsEmpty());
+    EXPECT_TRUE(form->FUndoPrevious.IsEmpty());
     Edit(30, 30);
     EXPECT_FALSE(UndoEnabled());
 }

@@ -117,9 +117,9 @@ TEST_F(WindowTest, SpeedButtonsShowGlyphsOnlyExceptTheRods) {
 }
 
 TEST_F(WindowTest, AnExceptionInAHandlerShowsTheErrorBoxAndTheWindowGoesOn) {
-    // A damaged snapshot makes the undo handler throw.
+    // A missing snapshot makes the undo handler throw.
     form->FUndoState = 2;
-    form->FUndoPrevious = QByteArray("not a bitmap");
+    form->FUndoPrevious = {};
     form->Btn_Undo_1->setEnabled(true);
     boxes.clear();
     Click(form->Btn_Undo_1);
