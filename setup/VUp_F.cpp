@@ -295,10 +295,11 @@ void TVUpF::Btn_DBBackClick() {
 
         // Each copy is written to a temporary file in Back and moved over the
         // earlier backup only when complete. A copy cut short earlier (the
-        // program killed meanwhile) left its temporary file: it goes first.
+        // program killed meanwhile) left its temporary file: those go first,
+        // so that they take no room from the new copies.
+        for (const QString& name : {kCatchRec, kMemoDb}) platform::RemoveCopyLeftovers(platform::JoinPath(back, name));
         const auto backUp = [&](const QString& name) {
             const QString target = platform::JoinPath(back, name);
-            platform::RemoveCopyLeftovers(target);
             const QString source = InstFile(name);
             if (!platform::FileExists(source)) return false;
             if (!folderError.isEmpty()) return false;
