@@ -10,7 +10,9 @@
 #include <QMap>
 #include <QtGlobal>
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <csignal>
 #include <dlfcn.h>
 #include <sys/stat.h>
@@ -189,6 +191,43 @@ void Check(const Api& api, const Status& status) {
     if (status.Failed()) throw Error(Message(api, status));
 }
 
+// Sorts out why an attachment to `path` was refused. The engine answers a
+// file that another process holds with an I/O error of its "lock" operation
+// (or "already opened with engine instance"), a read-only file with "no
+// permission for read-write access", and a damaged file with one of several
+// format, consistency or short-read errors.
+OpenFailure ClassifyAttachFailure(const Status& status, const QByteArray& path) {
+    struct stat st {};
+    if (::stat(path.constData(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) return OpenFailure::Missing;
+
+    std::vector<ISC_STATUS> codes;
+    QByteArray firstString;  // the operation of an I/O error ("open", "read", "lock", …)
+    int osError = 0;
+    const ISC_STATUS* v = status.vector;
+    for (int i = 0; i < ISC_STATUS_LENGTH - 1 && v[i] != isc_arg_end && v[i] != isc_arg_warning;) {
+        const ISC_STATUS tag = v[i];
+        if (tag == isc_arg_cstring) {
+            i += 3;
+            continue;
+        }
+        const ISC_STATUS value = v[i + 1];
+        if (tag == isc_arg_gds) codes.push_back(value);
+        if (tag == isc_arg_unix && osError == 0) osError = static_cast<int>(value);
+        if (tag == isc_arg_string && firstString.isNull() && value != 0)
+            firstString = QByteArray(reinterpret_cast<const char*>(value));
+        i += 2;
+    }
+    const auto has = [&](ISC_STATUS code) { return std::find(codes.begin(), codes.end(), code) != codes.end(); };
+    const bool ioError = has(isc_io_error);
+
+    if (has(isc_already_opened) || (ioError && firstString == "lock")) return OpenFailure::InUse;
+    if (has(isc_no_priv) || osError == EACCES || osError == EPERM || osError == EROFS) return OpenFailure::ReadOnly;
+    if (S_ISDIR(st.st_mode) || has(isc_bad_db_format) || has(isc_wrong_ods) || has(isc_db_corrupt) ||
+        has(isc_bug_check) || has(isc_io_read_err) || (ioError && firstString == "read"))
+        return OpenFailure::NotADatabase;
+    return OpenFailure::Other;
+}
+
 void AddByte(std::vector<char>& block, char tag, char value) {
     block.push_back(tag);
     block.push_back(1);
@@ -263,19 +302,29 @@ void Database::CheckSupported() const {
 
 void Database::Connect() {
     if (Connected()) return;
-    CheckSupported();
-    const Api& api = Client();
+    const Api* api = nullptr;
+    std::vector<char> dpb;
+    try {
+        CheckSupported();
+        dpb = ParameterBlock(false, 0);
+    } catch (const Error& e) {
+        throw ConnectError(e.Message(), OpenFailure::Other);
+    }
+    try {
+        api = &Client();
+    } catch (const Error& e) {
+        throw ConnectError(e.Message(), OpenFailure::ClientLibrary);
+    }
     const QByteArray path = name_.toUtf8();
-    if (path.size() > 32000) throw Error(QStringLiteral("Database name too long"));
-    const std::vector<char> dpb = ParameterBlock(false, 0);
+    if (path.size() > 32000) throw ConnectError(QStringLiteral("Database name too long"), OpenFailure::Other);
     Status status;
     FB_API_HANDLE h = 0;
     {
         KeepSignalHandlers keep;
-        api.attach(&status, static_cast<short>(path.size()), path.constData(), &h,
-                   static_cast<short>(dpb.size()), dpb.data());
+        api->attach(&status, static_cast<short>(path.size()), path.constData(), &h,
+                    static_cast<short>(dpb.size()), dpb.data());
     }
-    Check(api, status);
+    if (status.Failed()) throw ConnectError(Message(*api, status), ClassifyAttachFailure(status, path));
     handle_ = FromHandle(h);
 }
 

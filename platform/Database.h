@@ -20,10 +20,33 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/Error.h"
+
 namespace platform {
 
 class Transaction;
 class Query;
+
+// Why a database file could not be opened, sorted out from the engine's
+// answer so that the user can be told what to do about it.
+enum class OpenFailure {
+    ClientLibrary,  // the client library (or the engine) cannot be loaded
+    Missing,        // no file of that name
+    InUse,          // another program holds the file open
+    NotADatabase,   // damaged, or not a database file at all
+    ReadOnly,       // the file (or its drive) cannot be written
+    Other,
+};
+
+// What Database::Connect raises: the engine's own text, and the cause.
+class ConnectError : public Error {
+public:
+    ConnectError(const QString& message, OpenFailure failure) : Error(message), failure_(failure) {}
+    OpenFailure Failure() const { return failure_; }
+
+private:
+    OpenFailure failure_;
+};
 
 class Database {
 public:
@@ -48,7 +71,7 @@ public:
     void SetDefaultTransaction(Transaction* t) { defaultTransaction_ = t; }
     Transaction* DefaultTransaction() const { return defaultTransaction_; }
 
-    // Attaches to the file. Raises platform::Error when the client library
+    // Attaches to the file. Raises ConnectError when the client library
     // cannot be loaded or the engine refuses the file.
     void Connect();
     // Closes the queries, commits an active transaction (rolls it back when

@@ -24,6 +24,10 @@ int ShowMessageBox(const MessageBoxRequest& request, QWidget* parent) {
     QMessageBox box(parent ? parent : QApplication::activeWindow());
     box.setWindowTitle(request.caption);
     box.setText(request.text);
+    if (!request.detail.isEmpty())
+        box.setInformativeText(QStringLiteral("<small>") +
+                               request.detail.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")) +
+                               QStringLiteral("</small>"));
     switch (request.kind) {
         case BoxKind::Message: box.setIcon(QMessageBox::NoIcon); break;
         case BoxKind::Error: box.setIcon(QMessageBox::Critical); break;

@@ -16,6 +16,7 @@ struct MessageBoxRequest {
     BoxKind kind = BoxKind::Message;
     QString caption;       // window title
     QString text;
+    QString detail;        // a second, smaller paragraph (e.g. a library's own text)
     QStringList buttons;   // button texts, first is the default
 };
 

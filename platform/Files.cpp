@@ -7,9 +7,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace platform {
 
@@ -68,7 +70,53 @@ int RenameNoReplace(const char* from, const char* to) {
     return 0;
 }
 
+CopyHook& Hook() {
+    static CopyHook hook;
+    return hook;
+}
+
+// The temporary file of a copy onto `base`: mkostemp's six characters.
+QByteArray TempPattern(const QByteArray& dir, const QByteArray& base) { return dir + "/." + base + ".XXXXXX"; }
+
+void SplitTarget(const QByteArray& dst, QByteArray* dir, QByteArray* base) {
+    const int slash = dst.lastIndexOf('/');
+    *dir = slash < 0 ? QByteArray(".") : (slash == 0 ? QByteArray("/") : dst.left(slash));
+    *base = slash < 0 ? dst : dst.mid(slash + 1);
+}
+
+bool IsTempNameOf(const char* name, const QByteArray& base) {
+    const size_t len = std::strlen(name);
+    const size_t baseLen = static_cast<size_t>(base.size());
+    if (len != baseLen + 8 || name[0] != '.' || name[baseLen + 1] != '.') return false;
+    if (std::memcmp(name + 1, base.constData(), baseLen) != 0) return false;
+    for (size_t i = baseLen + 2; i < len; ++i) {
+        const char c = name[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+void SetCopyHook(CopyHook hook) { Hook() = std::move(hook); }
+
+int RemoveCopyLeftovers(const QString& target) {
+    QByteArray dir, base;
+    SplitTarget(Native(target), &dir, &base);
+    if (base.isEmpty()) return 0;
+    DIR* d = ::opendir(dir.constData());
+    if (!d) return 0;
+    std::vector<QByteArray> found;
+    while (const dirent* e = ::readdir(d))
+        if (IsTempNameOf(e->d_name, base)) found.push_back(dir + '/' + e->d_name);
+    ::closedir(d);
+    int removed = 0;
+    for (const QByteArray& path : found) {
+        struct stat st;
+        if (::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.constData()) == 0) ++removed;
+    }
+    return removed;
+}
 
 QString JoinPath(const QString& dir, const QString& name) {
     if (dir.endsWith(QLatin1Char('/'))) return dir + name;
@@ -127,15 +175,18 @@ CopyResult CopyFile(const QString& source, const QString& target, CopyMode mode)
 
     // The temporary file lies beside the target so that the final rename
     // stays within one file system.
-    const int slash = dst.lastIndexOf('/');
-    const QByteArray dir = slash < 0 ? QByteArray(".") : (slash == 0 ? QByteArray("/") : dst.left(slash));
-    const QByteArray base = slash < 0 ? dst : dst.mid(slash + 1);
+    QByteArray dir, base;
+    SplitTarget(dst, &dir, &base);
     TempFile temp;
-    QByteArray pattern = dir + "/." + base + ".XXXXXX";
+    QByteArray pattern = TempPattern(dir, base);
     Fd out;
     out.fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (out.fd < 0) return Failed(errno, "コピー先に書き込めません：");
     temp.path = pattern;
+    if (Hook()) {
+        if (const int err = Hook()(source, QFile::decodeName(temp.path)))
+            return Failed(err, "コピー先に書き込めません：");
+    }
 
     static constexpr size_t kChunk = 256 * 1024;
     QByteArray buffer(static_cast<qsizetype>(kChunk), Qt::Uninitialized);
@@ -186,6 +237,7 @@ QString DescribeError(int errorCode) {
         case EDQUOT: return QStringLiteral("ディスクの割り当てを超えました");
 #endif
         case EROFS: return QStringLiteral("読み取り専用のドライブです");
+        case EFBIG: return QStringLiteral("ファイルが大きすぎます");
         case EISDIR: return QStringLiteral("同じ名前のフォルダーがあります");
         case ENOTDIR: return QStringLiteral("パスの途中がフォルダーではありません");
         case EEXIST: return QStringLiteral("既に存在します");

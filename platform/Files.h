@@ -25,6 +25,7 @@
 // The copy keeps the source's permission bits and modification time.
 
 #include <QString>
+#include <functional>
 
 namespace platform {
 
@@ -58,6 +59,19 @@ struct CopyResult {
 
 // Copies the regular file `source` to `target` as described above.
 CopyResult CopyFile(const QString& source, const QString& target, CopyMode mode);
+
+// A copy that was cut short (the program killed or the machine switched off
+// while it ran) leaves its hidden temporary file, "." + target's name + "." +
+// six letters or digits, beside the target. Removes every such file of
+// `target` (regular files only; nothing else in the folder is touched) and
+// returns how many were removed.
+int RemoveCopyLeftovers(const QString& target);
+
+// Tests: called by CopyFile once its temporary file exists and before any
+// data is written to it. A non-zero errno returned fails the copy with that
+// error, as if a write had failed. An empty function: no hook.
+using CopyHook = std::function<int(const QString& source, const QString& tempPath)>;
+void SetCopyHook(CopyHook hook);
 
 // The reason for an errno value in words, as CopyResult::error gives it.
 QString DescribeError(int errorCode);

@@ -39,6 +39,43 @@ QString CurrentErrorText() {
     }
 }
 
+// Why CATCHREC.FDB could not be opened, in a few words for the memo.
+QString OpenFailureReason(platform::OpenFailure failure) {
+    switch (failure) {
+        case platform::OpenFailure::Missing: return QStringLiteral("ファイルがありません");
+        case platform::OpenFailure::InUse: return QStringLiteral("他のプログラムが使用中です");
+        case platform::OpenFailure::NotADatabase: return QStringLiteral("データベースのファイルではないか、壊れています");
+        case platform::OpenFailure::ReadOnly: return QStringLiteral("書き込みできません");
+        case platform::OpenFailure::ClientLibrary: return QStringLiteral("データベースのクライアントライブラリを読み込めません");
+        case platform::OpenFailure::Other: break;
+    }
+    return QStringLiteral("データベースのエラーです");
+}
+
+// The same for the message box: what it is and what to do about it.
+QString OpenFailureMessage(platform::OpenFailure failure) {
+    switch (failure) {
+        case platform::OpenFailure::Missing:
+            return QStringLiteral("「CATCHREC.FDB」が見つかりません。\n"
+                                  "インストール済みのフォルダーを確かめてから、もう一度ボタンを押してください。");
+        case platform::OpenFailure::InUse:
+            return QStringLiteral("「CATCHREC.FDB」は他のプログラムが使用中です。\n"
+                                  "Catchfile など、このデータベースを使っているプログラムを閉じてから、"
+                                  "もう一度ボタンを押してください。");
+        case platform::OpenFailure::NotADatabase:
+            return QStringLiteral("「CATCHREC.FDB」はデータベースとして開けません。\n"
+                                  "ファイルが壊れているか、データベースのファイルではありません。");
+        case platform::OpenFailure::ReadOnly:
+            return QStringLiteral("「CATCHREC.FDB」に書き込めません。\n"
+                                  "読み取り専用の設定やアクセス権を確かめてから、もう一度ボタンを押してください。");
+        case platform::OpenFailure::ClientLibrary:
+            return QStringLiteral("データベースのクライアントライブラリを読み込めないため、"
+                                  "「CATCHREC.FDB」を開けません。");
+        case platform::OpenFailure::Other: break;
+    }
+    return QStringLiteral("「CATCHREC.FDB」を開けませんでした。");
+}
+
 }  // namespace
 
 TVUpF::TVUpF(QWidget* parent)
@@ -163,6 +200,30 @@ void TVUpF::CopyProgram(const QString& name) {
         AddLine(shown + QStringLiteral(" をコピーできませんでした（") + r.error + QStringLiteral("）"));
 }
 
+bool TVUpF::EnsureConnected() {
+    if (IBDB1.Connected()) return true;
+    try {
+        IBDB1.SetDatabaseName(InstFile(kCatchRec));
+        IBDB1.Connect();
+        return true;
+    } catch (const platform::ConnectError& e) {
+        AddLine(QStringLiteral("「CATCHREC.FDB」を開けませんでした（") + OpenFailureReason(e.Failure()) +
+                QStringLiteral("）"));
+        ShowOpenFailure(e.Failure(), e.Message());
+        return false;
+    }
+}
+
+void TVUpF::ShowOpenFailure(platform::OpenFailure failure, const QString& engineText) {
+    platform::MessageBoxRequest r;
+    r.kind = platform::BoxKind::Error;
+    r.caption = platform::Application::Title();
+    r.text = OpenFailureMessage(failure);
+    r.detail = engineText;
+    r.buttons = {QStringLiteral("OK")};
+    platform::ShowMessageBox(r, this);
+}
+
 // --- Handlers ------------------------------------------------------------------
 
 void TVUpF::showEvent(QShowEvent* event) {
@@ -197,6 +258,7 @@ void TVUpF::Btn_V_UpClick() {
         AddLine(QStringLiteral("指定したフォルダにファイルがありません"));
         AddLine(QString());
         AddLine(QString());
+        ShowOpenFailure(platform::OpenFailure::Missing, catchRec);
     } else {
         AddLine(QStringLiteral("バージョンアップします。"));
         AddLine(QStringLiteral("データはバックアップされます。"));
@@ -205,8 +267,9 @@ void TVUpF::Btn_V_UpClick() {
         AddLine(QString());
         IBSQL.Close();
         IBDB1.Disconnect();
-        IBDB1.SetDatabaseName(catchRec);
-        IBDB1.Connect();  // a refusal goes to the error box; the copies below wait
+        // A refusal is told; the programs are copied all the same, so that a
+        // later retry from any step finds them in place.
+        EnsureConnected();
     }
     CopyProgram(QStringLiteral("Tidebook.exe"));
     CopyProgram(QStringLiteral("Tacklepad.exe"));
@@ -217,6 +280,7 @@ void TVUpF::Btn_DBBackClick() {
     FBackMemo = 0;
     bool dataDecided = false;
     bool memoDecided = false;
+    QStringList reasons;  // one line for each copy that failed (a missing file is no failure)
     // The engine may hold pages of an attached file that are not on disk yet:
     // the files are copied while this program holds no attachment.
     const bool reattach = IBDB1.Connected();
@@ -226,30 +290,29 @@ void TVUpF::Btn_DBBackClick() {
             IBDB1.Disconnect();
         }
         const QString back = InstFile(QStringLiteral("Back"));
-        if (!platform::DirectoryExists(back)) platform::CreateDirectory(back);
+        QString folderError;
+        if (!platform::DirectoryExists(back) && !platform::CreateDirectory(back, &folderError))
+            reasons << QStringLiteral("「Back」フォルダーを作成できませんでした（") + folderError + QStringLiteral("）");
 
         // Each copy is written to a temporary file in Back and moved over the
-        // earlier backup only when complete.
-        const QString catchRec = InstFile(kCatchRec);
-        if (platform::FileExists(catchRec))
-            FBackData = platform::CopyFile(catchRec, platform::JoinPath(back, kCatchRec),
-                                           platform::CopyMode::Replace)
-                                .Ok()
-                            ? 0
-                            : 1;
-        else
-            FBackData = 1;
+        // earlier backup only when complete. A copy cut short earlier (the
+        // program killed meanwhile) left its temporary file: those go first,
+        // so that they take no room from the new copies.
+        for (const QString& name : {kCatchRec, kMemoDb}) platform::RemoveCopyLeftovers(platform::JoinPath(back, name));
+        const auto backUp = [&](const QString& name) {
+            const QString target = platform::JoinPath(back, name);
+            const QString source = InstFile(name);
+            if (!platform::FileExists(source)) return false;
+            if (!folderError.isEmpty()) return false;
+            const platform::CopyResult r = platform::CopyFile(source, target, platform::CopyMode::Replace);
+            if (!r.Ok())
+                reasons << QStringLiteral("「") + name + QStringLiteral("」をコピーできませんでした（") + r.error +
+                               QStringLiteral("）");
+            return r.Ok();
+        };
+        FBackData = backUp(kCatchRec) ? 0 : 1;
         dataDecided = true;
-
-        const QString memoDb = InstFile(kMemoDb);
-        if (platform::FileExists(memoDb))
-            FBackMemo = platform::CopyFile(memoDb, platform::JoinPath(back, kMemoDb),
-                                           platform::CopyMode::Replace)
-                                .Ok()
-                            ? 0
-                            : 10;
-        else
-            FBackMemo = 10;
+        FBackMemo = backUp(kMemoDb) ? 0 : 10;
         memoDecided = true;
     } catch (...) {
         // A copy that was not made is not reported as made.
@@ -259,21 +322,21 @@ void TVUpF::Btn_DBBackClick() {
         AddSeparator();
     }
 
-    switch (FBackData + FBackMemo) {
-        case 0:
-            AddLine(QStringLiteral("ファイルはこのフォルダーの \\Back　にバックアップされました"));
-            break;
-        case 1:
-            AddLine(QStringLiteral("手動で「CATCHREC.FDB」ファイルを \\Back　にバックアップしてください"));
-            break;
-        case 10:
-            AddLine(QStringLiteral("「TIDEJOURNAL.FDB」がない場合、新規で作成しました"));
-            AddLine(QStringLiteral("ファイルが有った場合 \\Back　にバックアップされました。"));
-            break;
-        default:
-            AddLine(QStringLiteral("バックアップに失敗しました"));
-            AddLine(QStringLiteral("手動で「****.FDB」ファイルを \\Back　にバックアップしてください"));
-            break;
+    // A copy that failed is told as failed, with its reason; a file that is
+    // not there keeps the plain lines.
+    const int sum = FBackData + FBackMemo;
+    if (sum == 11 || !reasons.isEmpty()) {
+        AddLine(QStringLiteral("バックアップに失敗しました"));
+        for (const QString& reason : reasons) AddLine(reason);
+        const QString file = sum == 1 ? kCatchRec : sum == 10 ? kMemoDb : QStringLiteral("****.FDB");
+        AddLine(QStringLiteral("手動で「") + file + QStringLiteral("」ファイルを \\Back　にバックアップしてください"));
+    } else if (sum == 0) {
+        AddLine(QStringLiteral("ファイルはこのフォルダーの \\Back　にバックアップされました"));
+    } else if (sum == 1) {
+        AddLine(QStringLiteral("手動で「CATCHREC.FDB」ファイルを \\Back　にバックアップしてください"));
+    } else {
+        AddLine(QStringLiteral("「TIDEJOURNAL.FDB」がない場合、新規で作成しました"));
+        AddLine(QStringLiteral("ファイルが有った場合 \\Back　にバックアップされました。"));
     }
     AddSeparator();
 
@@ -282,10 +345,20 @@ void TVUpF::Btn_DBBackClick() {
     AddLine(QStringLiteral("データベースのフィールドをチェックします。"));
     AddLine(QString());
 
-    if (reattach && !IBDB1.Connected()) IBDB1.Connect();  // a refusal goes to the error box
+    // Another program may have taken the file in the meantime: that is told,
+    // and the check tries again.
+    if (reattach) EnsureConnected();
 }
 
 void TVUpF::Btn_DBCheckClick() {
+    // A database that cannot be opened is not a database that lacks
+    // everything: say so, and keep the button for another try.
+    if (!EnsureConnected()) {
+        FUpgradeCompleted = false;
+        AddLine(QStringLiteral("データベースを開けないため、チェックできませんでした。"));
+        AddSeparator();
+        return;
+    }
     FCheckCode = TestSelect(FieldTestSql()) ? 0 : 1;
     if (!TestSelect(TableTestSql())) FCheckCode += 10;
     if (!platform::FileExists(InstFile(kMemoDb))) FCheckCode += 100;
@@ -342,6 +415,7 @@ void TVUpF::Btn_DBCheckClick() {
 }
 
 void TVUpF::Btn_FieldAddClick() {
+    if (!EnsureConnected()) return;  // the button stays for another try
     try {
         Execute(AddFieldsSql());
         IBTr1.CommitRetaining();
@@ -349,8 +423,7 @@ void TVUpF::Btn_FieldAddClick() {
         AddSeparator();
     } catch (...) {
         const QString message = CurrentErrorText();
-        // Without a transaction this raises in turn, and the click ends here.
-        IBTr1.RollbackRetaining();
+        if (IBTr1.InTransaction()) IBTr1.RollbackRetaining();
         platform::ShowMessage(message, this);
         AddLine(QStringLiteral("フィールドの追加失敗しました。"));
         AddSeparator();
@@ -362,6 +435,7 @@ void TVUpF::Btn_FieldAddClick() {
 }
 
 void TVUpF::Btn_TableAddClick() {
+    if (!EnsureConnected()) return;  // the button stays for another try
     try {
         Execute(CreateTableSql());
         IBTr1.CommitRetaining();
@@ -369,7 +443,7 @@ void TVUpF::Btn_TableAddClick() {
         AddLine(QStringLiteral("  "));
     } catch (...) {
         const QString message = CurrentErrorText();
-        IBTr1.RollbackRetaining();
+        if (IBTr1.InTransaction()) IBTr1.RollbackRetaining();
         platform::ShowMessage(message, this);
     }
     ui->Btn_DataAdd->setEnabled(true);
@@ -406,6 +480,13 @@ void TVUpF::Btn_MemoAddClick() {
 }
 
 void TVUpF::Btn_AllCheckClick() {
+    if (!EnsureConnected()) {
+        FUpgradeCompleted = false;
+        AddLine(QStringLiteral("データベースを開けないため、チェックできませんでした。"));
+        AddSeparator();
+        ui->Btn_V_Up->setEnabled(true);
+        return;
+    }
     int n = 0;
     if (TestSelect(FieldTestSql())) {
         AddLine(QStringLiteral("Timeフィールドは正常にアップデートできました"));

@@ -66,6 +66,10 @@ private:
     // Runs a statement through IBSQL; raises on error.
     void Execute(const QString& sql);
     void CopyProgram(const QString& name);
+    // Attaches IBDB1 to CATCHREC.FDB unless it is attached. A refusal is told
+    // in a message box naming the cause and in a memo line; false then.
+    bool EnsureConnected();
+    void ShowOpenFailure(platform::OpenFailure failure, const QString& engineText);
 
     std::unique_ptr<Ui::TVUpF> ui;
 

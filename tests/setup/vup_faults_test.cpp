@@ -8,7 +8,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include "vup_fixture.h"
+#include "vup_faults.h"
 
 namespace vup {
 namespace {
@@ -18,76 +18,78 @@ const QStringList kStartLines = {QStringLiteral("バージョンアップしま�
                                  QStringLiteral("旧のプログラム「Catchfile」でも使用可能です。"),
                                  QStringLiteral("新しいプログラムは「Tidebook」になります。"), QString()};
 
-QStringList FilesIn(const QString& dir) {
-    QStringList names = QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System);
-    names.sort();
-    return names;
+const QString kCheckImpossible = QStringLiteral("データベースを開けないため、チェックできませんでした。");
+
+QStringList OpenFailed(const char* reason) {
+    return {QStringLiteral("「CATCHREC.FDB」を開けませんでした（") + QString::fromUtf8(reason) + QStringLiteral("）")};
 }
 
-// Makes `path` unwritable even for root (immutable flag), or by its mode bits
-// for another user. False when neither is possible here.
-bool MakeReadOnly(const QString& path) {
-    if (::geteuid() != 0) return QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
-    return QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) == 0;
-}
-
-void MakeWritable(const QString& path) {
-    if (::geteuid() == 0) QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), path});
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
-}
-
-// The start click cannot connect: the error box shows the reason, the two
-// program copies of the click are not made, the backup button is enabled,
-// and the database file is left as it was. The chain then goes on without a
-// connection: the check counts fields and table as missing, and the
-// add-fields step stops at the roll-back, which has no transaction.
-TEST_F(VUpTest, ConnectRefused) {
+// A database that cannot be opened, for each reason: the start click says
+// which reason in one Japanese message box (the engine's text below it) and
+// a memo line, and still copies the programs; the check says that it could
+// not check instead of listing updates and stays available; once the cause
+// is gone, pressing the check again completes the whole upgrade. The file is
+// left as it was.
+TEST_F(VUpTest, UnopenableDatabase) {
     struct Case {
         const char* name;
-        std::function<bool(VUpTest&)> prepare;  // false: not possible here
-        const char* expected;                   // part of the error text
-        std::function<void(VUpTest&)> cleanup;
+        std::function<bool()> prepare;  // false: not possible here
+        const char* message;            // the box's first line
+        const char* engine;             // part of the box's second paragraph
+        const char* reason;             // in the memo line
+        std::function<void()> cure;     // takes the cause away
     };
     const QString catchRec = Inst(QStringLiteral("CATCHREC.FDB"));
-    std::unique_ptr<QProcess> holder;
+    const auto memoInPlace = [&] {
+        return QFile::copy(CopySource(QStringLiteral("TIDEJOURNAL.FDB")), Inst(QStringLiteral("TIDEJOURNAL.FDB")));
+    };
+    const auto goodDatabase = [&] {
+        QFile::remove(catchRec);
+        MakeInstallation(false, false, false);
+    };
+    Holder holder;
     const Case cases[] = {
         {"not a database",
-         [&](VUpTest&) {
+         [&] {
              WriteBytes(catchRec, QByteArray(40000, '\x5a'));
-             return QFile::copy(CopySource(QStringLiteral("TIDEJOURNAL.FDB")), Inst(QStringLiteral("TIDEJOURNAL.FDB")));
+             return memoInPlace();
          },
-         "not a valid database", nullptr},
-        {"held open by another process",
-         [&](VUpTest&) {
+         "「CATCHREC.FDB」はデータベースとして開けません。", "not a valid database",
+         "データベースのファイルではないか、壊れています", goodDatabase},
+        {"cut short",
+         [&] {
              MakeInstallation(false, false, true);
-             holder = std::make_unique<QProcess>();
-             holder->start(QStringLiteral("isql-fb"),
-                           {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("tdu"),
-                            QStringLiteral("-password"), QStringLiteral("9274"), catchRec});
-             if (!holder->waitForStarted()) return false;
-             holder->write("select count(*) from FISH_DATA;\n");
-             return holder->waitForReadyRead(20000);
+             const QByteArray whole = ReadBytes(catchRec);
+             WriteBytes(catchRec, whole.left(5000));
+             return true;
          },
-         "lock",
-         [&](VUpTest&) {
-             holder->closeWriteChannel();
-             holder->waitForFinished(20000);
-             holder.reset();
-         }},
+         "「CATCHREC.FDB」はデータベースとして開けません。", "File size is less than expected",
+         "データベースのファイルではないか、壊れています", goodDatabase},
+        {"missing", memoInPlace, "「CATCHREC.FDB」が見つかりません。", "CATCHREC.FDB", "ファイルがありません",
+         [&] { MakeInstallation(false, false, false); }},
+        {"held open by another process",
+         [&] {
+             MakeInstallation(false, false, true);
+             return holder.Hold(catchRec);
+         },
+         "「CATCHREC.FDB」は他のプログラムが使用中です。", "lock", "他のプログラムが使用中です",
+         [&] { holder.Release(); }},
         {"read-only file",
-         [&](VUpTest&) {
+         [&] {
              MakeInstallation(false, false, true);
              return MakeReadOnly(catchRec);
          },
-         "no permission for read-write access", [&](VUpTest&) { MakeWritable(catchRec); }},
+         "「CATCHREC.FDB」に書き込めません。", "no permission for read-write access", "書き込みできません",
+         [&] { MakeWritable(catchRec); }},
         {"client library missing",
-         [&](VUpTest&) {
+         [&] {
              MakeInstallation(false, false, true);
              platform::firebird::SetClientLibraryName(QStringLiteral("libfbclient-gone.so.2"));
              return true;
          },
-         "libfbclient-gone.so.2",
-         [&](VUpTest&) { platform::firebird::SetClientLibraryName(QStringLiteral("libfbclient.so.2")); }},
+         "データベースのクライアントライブラリを読み込めないため、「CATCHREC.FDB」を開けません。",
+         "libfbclient-gone.so.2", "データベースのクライアントライブラリを読み込めません",
+         [&] { platform::firebird::SetClientLibraryName(QStringLiteral("libfbclient.so.2")); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -96,67 +98,132 @@ TEST_F(VUpTest, ConnectRefused) {
         boxes_.clear();
         QDir(inst_).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(inst_));
-        if (!c.prepare(*this)) {
-            if (c.cleanup) c.cleanup(*this);
+        if (!c.prepare()) {
+            c.cure();
             // Root without the right to set the immutable flag (a container):
             // no way to make a file read-only for this process.
             EXPECT_STREQ(c.name, "read-only file") << "cannot set up";
             std::cout << "[  SKIPPED ] case \"" << c.name << "\": not possible on this machine\n";
             continue;
         }
+        const std::string name = c.name;
         const QByteArray before = ReadBytes(catchRec);
+        const QStringList copied = {ShownInst(QStringLiteral("Tidebook.exe")) + QStringLiteral(" をコピーしました。"),
+                                    ShownInst(QStringLiteral("Tacklepad.exe")) + QStringLiteral(" をコピーしました。")};
 
         Click("Btn_V_Up");
         ASSERT_EQ(boxes_.size(), 1u);
         EXPECT_EQ(boxes_[0].kind, platform::BoxKind::Error);
-        EXPECT_TRUE(boxes_[0].text.contains(QString::fromLatin1(c.expected))) << boxes_[0].text.toStdString();
-        EXPECT_EQ(NewLines(), kStartLines);
-        EXPECT_FALSE(QFile::exists(Inst(QStringLiteral("Tidebook.exe"))));
+        EXPECT_EQ(boxes_[0].text.section(QLatin1Char('\n'), 0, 0), QString::fromUtf8(c.message));
+        EXPECT_TRUE(FitsCp932(boxes_[0].text)) << boxes_[0].text.toStdString();
+        EXPECT_TRUE(boxes_[0].detail.contains(QString::fromUtf8(c.engine))) << boxes_[0].detail.toStdString();
+        EXPECT_EQ(NewLines(), (name == "missing" ? QStringList{QStringLiteral("指定したフォルダにファイルがありません"),
+                                                               QString(), QString()} + copied
+                                                 : kStartLines + OpenFailed(c.reason) + copied));
         EXPECT_EQ(Enabled(), "Btn_V_Up Btn_DBBack Btn_Close");
 
         Click("Btn_DBBack");
-        Click("Btn_DBCheck");
-        EXPECT_EQ(Window().CheckCode(), 11);
-        EXPECT_EQ(Enabled(), "Btn_V_Up Btn_FieldAdd Btn_Close");
         NewLines();
-        Click("Btn_FieldAdd");
+        Click("Btn_DBCheck");
         ASSERT_EQ(boxes_.size(), 2u);
-        EXPECT_EQ(boxes_[1].kind, platform::BoxKind::Error);
-        EXPECT_TRUE(boxes_[1].text.startsWith(QStringLiteral("Transaction is not active"))) << boxes_[1].text.toStdString();
-        EXPECT_TRUE(NewLines().isEmpty());
-        EXPECT_EQ(Enabled(), "Btn_V_Up Btn_FieldAdd Btn_Close");
-
-        CloseWindow();
-        if (c.cleanup) c.cleanup(*this);
-        if (std::string(c.name) == "held open by another process") {
-            EXPECT_EQ(Look(catchRec).rows, OldRows());  // the holder may have touched the header
-        } else {
+        EXPECT_EQ(boxes_[1].text, boxes_[0].text);
+        EXPECT_EQ(NewLines(), (OpenFailed(c.reason) + QStringList{kCheckImpossible, kSep}));
+        EXPECT_EQ(Enabled(), "Btn_V_Up Btn_DBCheck Btn_Close");
+        EXPECT_FALSE(Window().UpgradeCompleted());
+        EXPECT_ALL_CP932(Window());
+        if (name != "missing" && name != "held open by another process") {
             EXPECT_EQ(ReadBytes(catchRec), before);
         }
+
+        c.cure();
+        Click("Btn_DBCheck");
+        EXPECT_EQ(Window().CheckCode(), 11);
+        EXPECT_EQ(NewLines().mid(0, 2), (QStringList{QStringLiteral("フィールドの追加が必要かつ"),
+                                                     QStringLiteral("テーブルの追加が必要です。")}));
+        for (const char* step : {"Btn_FieldAdd", "Btn_TableAdd", "Btn_DataAdd", "Btn_AllCheck"}) Click(step);
+        EXPECT_TRUE(Window().UpgradeCompleted());
+        EXPECT_EQ(Memo().mid(Memo().size() - 2), (QStringList{QStringLiteral("アップデートは終了しました。"), kSep}));
+        EXPECT_EQ(boxes_.size(), 2u);
+        CloseWindow();
+        const Snapshot after = Look(catchRec);
+        EXPECT_EQ(after.fishData, UpgradedFishDataColumns());
+        EXPECT_EQ(after.rows, OldRows());
     }
 }
 
-// No CATCHREC.FDB: the window says so, copies the programs, connects to
-// nothing and creates no database anywhere.
+// A step that needs the database, pressed while the database cannot be
+// opened, tells why in the same box instead of an engine error, keeps its
+// button for another try, and goes on when the cause is gone.
+TEST_F(VUpTest, StepButtonsTellTheOpenFailure) {
+    const QString catchRec = Inst(QStringLiteral("CATCHREC.FDB"));
+    struct Case {
+        const char* step;
+        std::vector<const char*> before;  // clicks after the check that lead to the step
+        QStringList lines;                // besides the failure line
+        std::string enabled;
+    } cases[] = {
+        {"Btn_FieldAdd", {}, {}, "Btn_V_Up Btn_DBBack Btn_FieldAdd Btn_Close"},
+        {"Btn_TableAdd", {"Btn_FieldAdd"}, {}, "Btn_V_Up Btn_DBBack Btn_TableAdd Btn_Close"},
+        {"Btn_AllCheck", {"Btn_FieldAdd", "Btn_TableAdd", "Btn_DataAdd"}, {kCheckImpossible, kSep},
+         "Btn_V_Up Btn_DBBack Btn_AllCheck Btn_Close"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        CloseWindow();
+        seen_ = 0;
+        boxes_.clear();
+        QDir(inst_).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(inst_));
+        MakeInstallation(false, false, true);
+        Click("Btn_V_Up");
+        Click("Btn_DBBack");
+        Click("Btn_DBCheck");
+        for (const char* step : c.before) Click(step);
+        if (!MakeReadOnly(catchRec)) {
+            std::cout << "[  SKIPPED ] a read-only file is not possible on this machine\n";
+            return;
+        }
+        Click("Btn_V_Up");  // connects afresh, and is refused
+        ASSERT_EQ(boxes_.size(), 1u);
+        NewLines();
+
+        Click(c.step);
+        ASSERT_EQ(boxes_.size(), 2u);
+        EXPECT_EQ(boxes_[1].kind, platform::BoxKind::Error);
+        EXPECT_EQ(boxes_[1].text, boxes_[0].text);
+        EXPECT_TRUE(boxes_[1].text.startsWith(QStringLiteral("「CATCHREC.FDB」に書き込めません。")));
+        EXPECT_EQ(NewLines(), (OpenFailed("書き込みできません") + c.lines));
+        EXPECT_EQ(Enabled(), c.enabled);
+
+        MakeWritable(catchRec);
+        for (const char* step : {"Btn_FieldAdd", "Btn_TableAdd", "Btn_DataAdd", "Btn_AllCheck"})
+            if (Button(step)->isEnabled()) Click(step);
+        EXPECT_TRUE(Window().UpgradeCompleted());
+        EXPECT_EQ(boxes_.size(), 2u);
+        CloseWindow();
+        EXPECT_EQ(Look(catchRec).fishData, UpgradedFishDataColumns());
+    }
+}
+
+// No CATCHREC.FDB: the window says so, copies the programs, backs up what
+// there is, connects to nothing and creates no database anywhere.
 TEST_F(VUpTest, CatchRecordDatabaseMissing) {
     ASSERT_TRUE(QFile::copy(CopySource(QStringLiteral("TIDEJOURNAL.FDB")), Inst(QStringLiteral("TIDEJOURNAL.FDB"))));
     Click("Btn_V_Up");
-    EXPECT_EQ(NewLines(), (QStringList{QStringLiteral("指定したフォルダにファイルがありません"), QString(), QString(),
-                                       ShownInst(QStringLiteral("Tidebook.exe")) + QStringLiteral(" をコピーしました。"),
-                                       ShownInst(QStringLiteral("Tacklepad.exe")) + QStringLiteral(" をコピーしました。")}));
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].text.section(QLatin1Char('\n'), 0, 0), QStringLiteral("「CATCHREC.FDB」が見つかりません。"));
     Click("Btn_DBBack");
     EXPECT_EQ(Window().BackData(), 1);
     EXPECT_EQ(Window().BackMemo(), 0);
-    EXPECT_EQ(NewLines(), (QStringList{QStringLiteral("手動で「CATCHREC.FDB」ファイルを \\Back　にバックアップしてください"), kSep,
-                                       QStringLiteral("データベースのフィールドをチェックします。"), QString()}));
+    EXPECT_EQ(NewLines().mid(5), (QStringList{QStringLiteral("手動で「CATCHREC.FDB」ファイルを \\Back　にバックアップしてください"), kSep,
+                                              QStringLiteral("データベースのフィールドをチェックします。"), QString()}));
     Click("Btn_DBCheck");
-    EXPECT_EQ(Window().CheckCode(), 11);
-    Click("Btn_FieldAdd");
-    EXPECT_EQ(boxes_.size(), 1u);
-    EXPECT_TRUE(boxes_.empty() || boxes_[0].kind == platform::BoxKind::Error);
+    EXPECT_EQ(NewLines(), (OpenFailed("ファイルがありません") + QStringList{kCheckImpossible, kSep}));
+    EXPECT_EQ(boxes_.size(), 2u);
     CloseWindow();
-    EXPECT_FALSE(QFile::exists(Inst(QStringLiteral("CATCHREC.FDB"))));
-    EXPECT_FALSE(QFile::exists(Inst(QStringLiteral("Back/CATCHREC.FDB"))));
+    EXPECT_EQ(FilesIn(inst_), (QStringList{QStringLiteral("Back"), QStringLiteral("TIDEJOURNAL.FDB"),
+                                           QStringLiteral("Tacklepad.exe"), QStringLiteral("Tidebook.exe")}));
+    EXPECT_EQ(FilesIn(Inst(QStringLiteral("Back"))), QStringList{QStringLiteral("TIDEJOURNAL.FDB")});
 }
 
 // The add-fields statement fails: Firebird's text in a message box, the
@@ -242,6 +309,8 @@ TEST_F(VUpTest, FailedBackupKeepsTheEarlierOne) {
     EXPECT_EQ(Window().BackData(), 1);
     EXPECT_EQ(Window().BackMemo(), 10);
     EXPECT_EQ(NewLines(), (QStringList{QStringLiteral("バックアップに失敗しました"),
+                                       QStringLiteral("「CATCHREC.FDB」をコピーできませんでした（コピー先に書き込めません：ファイルが大きすぎます）"),
+                                       QStringLiteral("「TIDEJOURNAL.FDB」をコピーできませんでした（コピー先に書き込めません：ファイルが大きすぎます）"),
                                        QStringLiteral("手動で「****.FDB」ファイルを \\Back　にバックアップしてください"), kSep,
                                        QStringLiteral("データベースのフィールドをチェックします。"), QString()}));
     EXPECT_EQ(ReadBytes(back + QStringLiteral("/CATCHREC.FDB")), earlierData);
@@ -286,7 +355,8 @@ TEST_F(VUpTest, BackupFolderBlockedByAFile) {
     NewLines();
     Click("Btn_DBBack");
     EXPECT_EQ(Window().BackData() + Window().BackMemo(), 11);
-    EXPECT_EQ(NewLines().mid(0, 2), (QStringList{QStringLiteral("バックアップに失敗しました"),
+    EXPECT_EQ(NewLines().mid(0, 3), (QStringList{QStringLiteral("バックアップに失敗しました"),
+                                                 QStringLiteral("「Back」フォルダーを作成できませんでした（既に存在します）"),
                                                  QStringLiteral("手動で「****.FDB」ファイルを \\Back　にバックアップしてください")}));
     EXPECT_EQ(ReadBytes(Inst(QStringLiteral("Back"))), QByteArrayLiteral("not a folder"));
     EXPECT_EQ(FilesIn(inst_), (QStringList{QStringLiteral("Back"), QStringLiteral("CATCHREC.FDB"),

@@ -161,6 +161,7 @@ inline QStringList OldRows() {
 struct Box {
     platform::BoxKind kind;
     QString text;
+    QString detail;
 };
 
 class VUpTest : public ::testing::Test {
@@ -183,7 +184,7 @@ protected:
         Inst_Dir = inst_;
         Inst_Mode = 2;
         platform::SetMessageBoxHook([this](const platform::MessageBoxRequest& r) {
-            boxes_.push_back({r.kind, r.text});
+            boxes_.push_back({r.kind, r.text, r.detail});
             return 0;
         });
     }
