@@ -13,6 +13,7 @@
 #include <QImage>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 namespace platform {
 
@@ -23,6 +24,9 @@ struct JpegDecodeOptions {
     int maxSide;
     // Decode at 1/scaleDenom of the size (1, 2, 4 or 8), for previews.
     int scaleDenom = 1;
+    // Asked as decoding goes on; when it answers true the decoding stops
+    // with an error.
+    std::function<bool()> cancelled = {};
 };
 
 // The options the program uses: the picture size limit of PictureFile.h,

@@ -15,6 +15,12 @@ namespace editor {
 QFileDialog* MakeOpenPictureDialog(QWidget* parent);
 QFileDialog* MakeSavePictureDialog(QWidget* parent);
 
+// Which way the open dialog's choice is loaded, by substrings of its
+// upper-cased path (".BMP" anywhere first, then ".JPG" or ".JPEG"). The
+// preview pane follows the same rule.
+enum class PictureBranch { None, Bitmap, Jpeg };
+PictureBranch LoadBranch(const QString& path);
+
 // Shows `dialog` modally; the chosen full path, or nothing when cancelled.
 std::optional<QString> ExecutePictureDialog(QFileDialog* dialog);
 
