@@ -269,6 +269,7 @@ QImage DecodeBmp(QIODevice* device, const BmpDecodeOptions& o) {
     if (!PictureSizeAllowed(size.width(), size.height()) || int64_t(size.width()) * size.height() > o.maxPixels)
         throw Error(QStringLiteral("Bitmap too large: %1 x %2").arg(size.width()).arg(size.height()));
 
+    CheckCancel(o);
     const int outWidth = (size.width() + o.step - 1) / o.step;
     const int outHeight = (size.height() + o.step - 1) / o.step;
     QImage image(outWidth, outHeight, QImage::Format_RGB32);
