@@ -273,9 +273,9 @@ TEST_F(PictureIOTest, LoadBranchFollowsSubstringsOfTheUpperCasedPath) {
         {"small.BmP", Outcome::Loaded, {300, 200}},
         {"photo.JpEg", Outcome::Loaded, {64, 40}},
         {"photo.jpg", Outcome::Loaded, {64, 40}},
-        // ".BMP" in the folder name: the bitmap branch, which cannot read a
-        // JPEG: the error box, nothing changes.
-        {"album.bmp/photo.jpg", Outcome::ErrorBox, {500, 500}},
+        // ".BMP" in the folder name: the bitmap branch, which reads the
+        // file by its content, a JPEG.
+        {"album.bmp/photo.jpg", Outcome::Loaded, {64, 40}},
         // No substring matches: the picture stays, sizing and label follow.
         {"picture.png", Outcome::Unchanged, {500, 500}},
         {"cut.jpg", Outcome::Unsupported, {500, 500}},
