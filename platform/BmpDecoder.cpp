@@ -71,34 +71,44 @@ public:
     RowConverter(const BmpHeader& h, int step) : h_(h), step_(step), r_(h.masks[0]), g_(h.masks[1]), b_(h.masks[2]) {}
 
     void Convert(const uchar* in, QRgb* out, int outWidth) const {
-        const int bpp = h_.bpp;
-        for (int o = 0, x = 0; o < outWidth; ++o, x += step_) {
-            switch (bpp) {
-                case 1:
-                    out[o] = PaletteColour(h_.palette, (in[x >> 3] >> (7 - (x & 7))) & 1);
-                    break;
-                case 4:
-                    out[o] = PaletteColour(h_.palette, (in[x >> 1] >> ((x & 1) ? 0 : 4)) & 15);
-                    break;
-                case 8:
-                    out[o] = PaletteColour(h_.palette, in[x]);
-                    break;
-                case 16: {
+        // One loop per depth: the switch stays out of the pixel loop.
+        const int step = step_;
+        const std::vector<QRgb>& pal = h_.palette;
+        switch (h_.bpp) {
+            case 1:
+                for (int o = 0, x = 0; o < outWidth; ++o, x += step)
+                    out[o] = PaletteColour(pal, (in[x >> 3] >> (7 - (x & 7))) & 1);
+                break;
+            case 4:
+                for (int o = 0, x = 0; o < outWidth; ++o, x += step)
+                    out[o] = PaletteColour(pal, (in[x >> 1] >> ((x & 1) ? 0 : 4)) & 15);
+                break;
+            case 8:
+                for (int o = 0, x = 0; o < outWidth; ++o, x += step) out[o] = PaletteColour(pal, in[x]);
+                break;
+            case 16:
+                for (int o = 0, x = 0; o < outWidth; ++o, x += step) {
                     const uint32_t v = qFromLittleEndian<quint16>(in + 2 * x);
                     out[o] = qRgb(r_(v), g_(v), b_(v));
-                    break;
                 }
-                case 24: {
+                break;
+            case 24:
+                for (int o = 0, x = 0; o < outWidth; ++o, x += step) {
                     const uchar* p = in + 3 * x;
-                    out[o] = qRgb(p[2], p[1], p[0]);
+                    out[o] = 0xFF000000u | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+                }
+                break;
+            default:
+                if (plain32_) {
+                    for (int o = 0, x = 0; o < outWidth; ++o, x += step)
+                        out[o] = 0xFF000000u | qFromLittleEndian<quint32>(in + 4 * x);
                     break;
                 }
-                default: {
+                for (int o = 0, x = 0; o < outWidth; ++o, x += step) {
                     const uint32_t v = qFromLittleEndian<quint32>(in + 4 * x);
                     out[o] = qRgb(r_(v), g_(v), b_(v));
-                    break;
                 }
-            }
+                break;
         }
     }
 
@@ -106,6 +116,8 @@ private:
     const BmpHeader& h_;
     int step_;
     Channel r_, g_, b_;
+    // 8-8-8 in the low three bytes, as Format_RGB32 holds it.
+    bool plain32_ = h_.bpp == 32 && h_.masks[0] == 0xFF0000 && h_.masks[1] == 0xFF00 && h_.masks[2] == 0xFF;
 };
 
 void CheckCancel(const BmpDecodeOptions& o) {
