@@ -43,7 +43,7 @@ djpeg -os2 "$SEEDS/jpeg/baseline.jpg" >"$SEEDS/bmp/os2.bmp"
 
 # Bitmaps the system's tools do not write: RLE with gaps, wide bit fields,
 # an OS/2 file with a short palette.
-le() { local v=$1 n=$2 i; for ((i = 0; i < n; i++)); do printf "\\x%02x" $(((v >> (8 * i)) & 255)); done; }
+le() { local v=$1 n=$2 i; for ((i = 0; i < n; i++)); do printf '\\x%02x' $(((v >> (8 * i)) & 255)); done; }
 bmp() {  # width height bpp compression palette-bytes(hex escapes) masks(hex escapes) data(hex escapes)
   local info="$(le 40 4)$(le $1 4)$(le $2 4)$(le 1 2)$(le $3 2)$(le $4 4)$(le 0 4)$(le 0 4)$(le 0 4)$(le 0 4)$(le 0 4)$6$5"
   local infoLen=$(printf "$info" | wc -c) dataLen=$(printf "$7" | wc -c)

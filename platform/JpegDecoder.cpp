@@ -125,19 +125,22 @@ void OnProgress(j_common_ptr cinfo) {
     NoteScannedComponents(d, progress);
 }
 
-// After the data ran out without an end marker: true when nothing but the
-// marker was missing. Every row was decoded (else the entropy decoder would
-// have hit the end and said so); what remains to check is that no scan is
-// missing, which a cut between scans would not otherwise show.
-bool EveryScanPresent(j_decompress_ptr d, const Progress* progress) {
-    if (d->progressive_mode) {
-        // Every coefficient of every component refined to its last bit.
-        if (!d->coef_bits) return false;
-        for (int c = 0; c < d->num_components; ++c)
-            for (int k = 0; k < DCTSIZE2; ++k)
-                if (d->coef_bits[c][k] != 0) return false;
-        return true;
-    }
+// After the data ran out without an end marker: was nothing but the marker
+// missing? Every row was decoded (else the entropy decoder would have hit
+// the end and said so); what remains to check is that no scan is missing,
+// which a cut between scans would not otherwise show. A progressive picture
+// needs every coefficient of every component refined to its last bit (ask
+// before jpeg_finish_decompress, which frees that record); a sequential one
+// needs every component in some scan.
+bool AllCoefficientsComplete(j_decompress_ptr d) {
+    if (!d->coef_bits) return false;
+    for (int c = 0; c < d->num_components; ++c)
+        for (int k = 0; k < DCTSIZE2; ++k)
+            if (d->coef_bits[c][k] != 0) return false;
+    return true;
+}
+
+bool AllComponentsScanned(j_decompress_ptr d, const Progress* progress) {
     const unsigned all = d->num_components >= 32 ? ~0u : (1u << d->num_components) - 1;
     return (progress->scannedComponents & all) == all;
 }
@@ -259,8 +262,10 @@ bool DecodeStage(Decoder* d, unsigned char* bits, qsizetype bytesPerLine) {
             return false;
         }
     }
+    // A progressive file was read to its end by jpeg_start_decompress.
+    const bool complete = cinfo->progressive_mode ? AllCoefficientsComplete(cinfo) : true;
     jpeg_finish_decompress(cinfo);
-    if (d->err.sawEndOfData && !EveryScanPresent(cinfo, &d->progress)) {
+    if (d->err.sawEndOfData && !(complete && AllComponentsScanned(cinfo, &d->progress))) {
         std::memcpy(d->err.message, d->err.endOfDataMessage, sizeof d->err.message);
         return false;
     }

@@ -8,7 +8,6 @@
 #include <QSaveFile>
 #include <QtEndian>
 #include <algorithm>
-#include <bit>
 
 #include "platform/BmpDecoder.h"
 #include "platform/Error.h"
@@ -46,6 +45,8 @@ PictureKind KindOf(const QByteArray& magic) {
 }
 
 QImage ReadBmpFrom(QIODevice* device, const BmpDecodeOptions& options) {
+    // A picture taken in must read back later as an undo snapshot.
+    AllowLargePictureReads();
     return DecodeBmp(device, options);
 }
 
