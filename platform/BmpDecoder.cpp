@@ -215,16 +215,17 @@ BmpHeader ReadBmpHeader(QIODevice* device) {
     BmpHeader h;
     h.size = ReadBmpSize(head);  // checks signature and header size
     h.dataOffset = U32(head, 10);
-    const int infoSize = int(std::min<quint32>(U32(head, kFileHeaderBytes), 124));
+    const int64_t infoSize = U32(head, kFileHeaderBytes);  // read up to 124 bytes of it
     const bool core = infoSize == kCoreHeaderBytes;
     int64_t declaredColours = 0;
     if (core) {
         h.bpp = U16(head, kFileHeaderBytes + 10);
     } else {
-        if (head.size() < kFileHeaderBytes + std::max(infoSize, 20)) Invalid();
+        // Fields past a short (OS/2 version 2) header are taken as zero.
+        if (head.size() < kFileHeaderBytes + std::min<int64_t>(infoSize, 40)) Invalid();
         h.topDown = I32(head, kFileHeaderBytes + 8) < 0;
         h.bpp = U16(head, kFileHeaderBytes + 14);
-        h.compression = U32(head, kFileHeaderBytes + 16);
+        if (infoSize >= 20) h.compression = U32(head, kFileHeaderBytes + 16);
         if (infoSize >= 36) declaredColours = U32(head, kFileHeaderBytes + 32);
     }
     switch (h.bpp) {

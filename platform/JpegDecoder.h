@@ -6,8 +6,9 @@
 // come out in true colour. A picture whose header claims more pixels than
 // the limit is refused before the library allocates anything for the pixels.
 // Data the library cannot decode, and data whose damage would leave the
-// picture unusable (cut short, broken entropy data), raise platform::Error;
-// the process never ends in the library.
+// picture unusable (cut short, broken entropy data, bytes left over at the
+// end of a scan), raise platform::Error; a file complete but for its end
+// marker is the picture. The process never ends in the library.
 
 #include <QByteArray>
 #include <QImage>
