@@ -33,11 +33,18 @@ struct ErrorManager {
     jpeg_error_mgr pub;
     jmp_buf jump;
     char message[JMSG_LENGTH_MAX];
+    // While decoding, the end of the data is only noted: a file that lacks
+    // just its end marker is complete, which is checked once decoding ends.
+    bool deferEndOfData;
+    bool sawEndOfData;
+    char endOfDataMessage[JMSG_LENGTH_MAX];
 };
 
 struct Progress {
     jpeg_progress_mgr pub;
     ErrorManager* err;
+    const JpegDecodeOptions* options;
+    unsigned scannedComponents;  // bit per component seen in a scan
 };
 
 [[noreturn]] void JumpOut(j_common_ptr cinfo) {
@@ -47,14 +54,20 @@ struct Progress {
 
 [[noreturn]] void OnError(j_common_ptr cinfo) {
     auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
-    (*cinfo->err->format_message)(cinfo, err->message);
+    // Once the data has run out, whatever goes wrong next (a marker segment
+    // read into the library's stand-in end marker, a scan cut short) comes
+    // from the data being cut: say so.
+    if (err->sawEndOfData)
+        std::memcpy(err->message, err->endOfDataMessage, sizeof err->message);
+    else
+        (*cinfo->err->format_message)(cinfo, err->message);
     JumpOut(cinfo);
 }
 
 // Warnings that mean the decoded picture would be partly made up: data cut
 // short or entropy data the decoder had to skip. Other warnings (extraneous
-// bytes between markers, unknown JFIF revision, odd progression, bad ICC
-// marker) leave the picture intact.
+// bytes between header segments, unknown JFIF revision, odd progression, bad
+// ICC marker) leave the picture intact.
 bool WarningMakesPictureUnusable(int code) {
     switch (code) {
         case JWRN_JPEG_EOF:
@@ -70,20 +83,66 @@ bool WarningMakesPictureUnusable(int code) {
     }
 }
 
+// Bytes left over at the end of a scan or restart interval mean that the
+// entropy decoder read the data differently from how it was written (a
+// damaged Huffman table or flipped bytes): the decoder itself does not
+// notice a wrong code, so this is the only sign of the damage.
+bool LeftoverScanData(const jpeg_error_mgr* err) {
+    if (err->msg_code != JWRN_EXTRANEOUS_DATA) return false;
+    const int marker = err->msg_parm.i[1];
+    return marker == 0xD9 || (marker >= 0xD0 && marker <= 0xD7);  // EOI, RST0-7
+}
+
 void OnMessage(j_common_ptr cinfo, int level) {
     if (level >= 0) return;  // trace messages
-    if (WarningMakesPictureUnusable(cinfo->err->msg_code)) OnError(cinfo);
+    auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+    if (err->pub.msg_code == JWRN_JPEG_EOF && err->deferEndOfData) {
+        if (!err->sawEndOfData) (*cinfo->err->format_message)(cinfo, err->endOfDataMessage);
+        err->sawEndOfData = true;
+    } else if (WarningMakesPictureUnusable(err->pub.msg_code) || LeftoverScanData(&err->pub)) {
+        OnError(cinfo);
+    }
     cinfo->err->num_warnings++;
+}
+
+void NoteScannedComponents(j_decompress_ptr d, Progress* progress) {
+    for (int i = 0; i < d->comps_in_scan && i < MAX_COMPS_IN_SCAN; ++i)
+        if (d->cur_comp_info[i]) progress->scannedComponents |= 1u << (d->cur_comp_info[i]->component_index & 31);
 }
 
 void OnProgress(j_common_ptr cinfo) {
     auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+    auto* progress = reinterpret_cast<Progress*>(cinfo->progress);
     if (d->input_scan_number > kMaxScans) {
-        auto* progress = reinterpret_cast<Progress*>(cinfo->progress);
         std::snprintf(progress->err->message, sizeof progress->err->message,
                       "Too many scans in a progressive JPEG file");
         JumpOut(cinfo);
     }
+    if (progress->options && progress->options->cancelled && progress->options->cancelled()) {
+        std::snprintf(progress->err->message, sizeof progress->err->message, "Decoding cancelled");
+        JumpOut(cinfo);
+    }
+    NoteScannedComponents(d, progress);
+}
+
+// After the data ran out without an end marker: was nothing but the marker
+// missing? Every row was decoded (else the entropy decoder would have hit
+// the end and said so); what remains to check is that no scan is missing,
+// which a cut between scans would not otherwise show. A progressive picture
+// needs every coefficient of every component refined to its last bit (ask
+// before jpeg_finish_decompress, which frees that record); a sequential one
+// needs every component in some scan.
+bool AllCoefficientsComplete(j_decompress_ptr d) {
+    if (!d->coef_bits) return false;
+    for (int c = 0; c < d->num_components; ++c)
+        for (int k = 0; k < DCTSIZE2; ++k)
+            if (d->coef_bits[c][k] != 0) return false;
+    return true;
+}
+
+bool AllComponentsScanned(j_decompress_ptr d, const Progress* progress) {
+    const unsigned all = d->num_components >= 32 ? ~0u : (1u << d->num_components) - 1;
+    return (progress->scannedComponents & all) == all;
 }
 
 // Everything the stages share. Plain data only: the stages below call setjmp,
@@ -107,6 +166,8 @@ bool ReadHeaderStage(Decoder* d, const unsigned char* data, size_t size) {
     d->created = true;
     d->progress.pub.progress_monitor = OnProgress;
     d->progress.err = &d->err;
+    d->progress.options = nullptr;
+    d->progress.scannedComponents = 0;
     d->cinfo.progress = &d->progress.pub;
     if (size == 0) {
         std::snprintf(d->err.message, sizeof d->err.message, "Empty JPEG file");
@@ -114,6 +175,7 @@ bool ReadHeaderStage(Decoder* d, const unsigned char* data, size_t size) {
     }
     jpeg_mem_src(&d->cinfo, data, static_cast<unsigned long>(size));
     jpeg_read_header(&d->cinfo, TRUE);
+    NoteScannedComponents(&d->cinfo, &d->progress);
     return true;
 }
 
@@ -167,6 +229,10 @@ void CmykRowToBgra(const JSAMPLE* in, unsigned char* out, JDIMENSION width, bool
 bool DecodeStage(Decoder* d, unsigned char* bits, qsizetype bytesPerLine) {
     if (setjmp(d->err.jump)) return false;
     j_decompress_ptr cinfo = &d->cinfo;
+    // A missing end marker is judged at the end. Arithmetic decoding gives
+    // no sign when it runs out of data inside a scan, so there the end of
+    // the data stays fatal.
+    d->err.deferEndOfData = !cinfo->arith_code;
     jpeg_start_decompress(cinfo);
     const bool cmyk = cinfo->out_color_space == JCS_CMYK;
     JSAMPARRAY cmykRows = nullptr;
@@ -196,7 +262,13 @@ bool DecodeStage(Decoder* d, unsigned char* bits, qsizetype bytesPerLine) {
             return false;
         }
     }
+    // A progressive file was read to its end by jpeg_start_decompress.
+    const bool complete = cinfo->progressive_mode ? AllCoefficientsComplete(cinfo) : true;
     jpeg_finish_decompress(cinfo);
+    if (d->err.sawEndOfData && !(complete && AllComponentsScanned(cinfo, &d->progress))) {
+        std::memcpy(d->err.message, d->err.endOfDataMessage, sizeof d->err.message);
+        return false;
+    }
     return true;
 }
 
@@ -269,6 +341,7 @@ QImage DecodeJpeg(const unsigned char* data, size_t size, const JpegDecodeOption
         throw Error(QStringLiteral("JPEG picture too large: %1 x %2").arg(w).arg(h));
 
     if (!PrepareStage(d, denom)) Fail(d, "Cannot decode this JPEG file");
+    d->progress.options = &options;
 
     QImage image = NewRgb32Image(static_cast<int>(d->cinfo.output_width), static_cast<int>(d->cinfo.output_height));
     if (image.isNull()) throw Error(QStringLiteral("Not enough memory for a %1 x %2 picture").arg(w).arg(h));

@@ -6,13 +6,15 @@
 // come out in true colour. A picture whose header claims more pixels than
 // the limit is refused before the library allocates anything for the pixels.
 // Data the library cannot decode, and data whose damage would leave the
-// picture unusable (cut short, broken entropy data), raise platform::Error;
-// the process never ends in the library.
+// picture unusable (cut short, broken entropy data, bytes left over at the
+// end of a scan), raise platform::Error; a file complete but for its end
+// marker is the picture. The process never ends in the library.
 
 #include <QByteArray>
 #include <QImage>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 namespace platform {
 
@@ -23,6 +25,9 @@ struct JpegDecodeOptions {
     int maxSide;
     // Decode at 1/scaleDenom of the size (1, 2, 4 or 8), for previews.
     int scaleDenom = 1;
+    // Asked as decoding goes on; when it answers true the decoding stops
+    // with an error.
+    std::function<bool()> cancelled = {};
 };
 
 // The options the program uses: the picture size limit of PictureFile.h,

@@ -8,8 +8,8 @@
 #include <QSaveFile>
 #include <QtEndian>
 #include <algorithm>
-#include <bit>
 
+#include "platform/BmpDecoder.h"
 #include "platform/Error.h"
 #include "platform/JpegDecoder.h"
 
@@ -23,6 +23,11 @@ constexpr qint64 kMaxJpegFileBytes = qint64(1) << 30;
 
 constexpr int kFileHeaderBytes = 14;
 
+// A compressed file (JPEG, RLE bitmap) larger than this is previewed on a
+// worker thread; anything else is quick at any size.
+constexpr qint64 kQuickPreviewBytes = qint64(2) << 20;
+constexpr qint64 kQuickPreviewPixels = qint64(1) << 20;
+
 QString InvalidBitmap() { return QStringLiteral("Bitmap image is not valid"); }
 
 QString CannotOpen(const QString& path, const QString& reason) {
@@ -33,133 +38,36 @@ quint32 U32(const QByteArray& b, int at) { return qFromLittleEndian<quint32>(b.c
 qint32 I32(const QByteArray& b, int at) { return qFromLittleEndian<qint32>(b.constData() + at); }
 quint16 U16(const QByteArray& b, int at) { return qFromLittleEndian<quint16>(b.constData() + at); }
 
-QImage ToRgb32(QImage image) {
-    if (image.format() != QImage::Format_RGB32) image = image.convertToFormat(QImage::Format_RGB32);
-    return image;
+PictureKind KindOf(const QByteArray& magic) {
+    if (magic.startsWith("BM")) return PictureKind::Bmp;
+    if (magic.size() >= 3 && uchar(magic[0]) == 0xFF && uchar(magic[1]) == 0xD8 && uchar(magic[2]) == 0xFF)
+        return PictureKind::Jpeg;
+    if (magic.startsWith("\x89PN")) return PictureKind::Png;
+    return PictureKind::Unknown;
 }
 
-constexpr uint32_t kBiRgb = 0, kBiRle8 = 1, kBiRle4 = 2, kBiBitfields = 3;
-
-// What the checks below need from the headers.
-struct BmpLayout {
-    QSize size;
-    int bpp = 0;
-    uint32_t compression = kBiRgb;
-    uint32_t dataOffset = 0;
-    uint32_t masks[3] = {0, 0, 0};  // red, green, blue when given
-};
-
-BmpLayout ReadBmpLayout(const QByteArray& head) {
-    BmpLayout l;
-    l.size = ReadBmpSize(head);
-    l.dataOffset = U32(head, 10);
-    const quint32 infoSize = U32(head, kFileHeaderBytes);
-    if (infoSize == 12) {
-        l.bpp = U16(head, kFileHeaderBytes + 10);
-    } else {
-        if (head.size() < kFileHeaderBytes + 20) throw Error(InvalidBitmap());
-        l.bpp = U16(head, kFileHeaderBytes + 14);
-        l.compression = U32(head, kFileHeaderBytes + 16);
-        // Masks follow a 40-byte header, or sit at the same place inside a
-        // larger one.
-        if (l.compression == kBiBitfields && head.size() >= kFileHeaderBytes + 52)
-            for (int i = 0; i < 3; ++i) l.masks[i] = U32(head, kFileHeaderBytes + 40 + 4 * i);
-    }
-    return l;
-}
-
-// Walks RLE4/RLE8 data and tells whether it reaches the end of the picture
-// (an end-of-bitmap code, or line ends for every row). Cut-off data would
-// otherwise load as a partly blank picture without a word.
-bool RleDataComplete(const QByteArray& data, int width, int height, bool rle4) {
-    const auto* p = reinterpret_cast<const uchar*>(data.constData());
-    const qsizetype n = data.size();
-    int64_t x = 0, y = 0;
-    qsizetype i = 0;
-    while (i + 1 < n) {
-        const uchar count = p[i], code = p[i + 1];
-        i += 2;
-        if (count) {  // a run
-            x += count;
-        } else if (code == 0) {  // end of line
-            ++y;
-            x = 0;
-        } else if (code == 1) {  // end of bitmap
-            return true;
-        } else if (code == 2) {  // delta
-            if (i + 2 > n) return false;
-            x += p[i];
-            y += p[i + 1];
-            i += 2;
-        } else {  // absolute run of `code` pixels, padded to a word
-            qsizetype bytes = rle4 ? (code + 1) / 2 : code;
-            bytes = (bytes + 1) & ~qsizetype(1);
-            if (i + bytes > n) return false;
-            i += bytes;
-            x += code;
-        }
-    }
-    return y >= height || (y == height - 1 && x >= width);
-}
-
-// Qt widens 5- and 6-bit channels by a plain shift, so white comes out as
-// (248, 252, 248). Widen them the usual way instead: full scale to 255.
-void Widen16BitChannels(QImage* image, const BmpLayout& l) {
-    uint32_t masks[3] = {0x7C00, 0x03E0, 0x001F};  // 5-5-5 unless given
-    if (l.compression == kBiBitfields && (l.masks[0] | l.masks[1] | l.masks[2]))
-        for (int i = 0; i < 3; ++i) masks[i] = l.masks[i];
-    uchar lut[3][256];
-    bool any = false;
-    for (int c = 0; c < 3; ++c) {
-        const int bits = std::popcount(masks[c]);
-        for (int v = 0; v < 256; ++v) {
-            if (bits >= 1 && bits < 8) {
-                const int level = v >> (8 - bits), top = (1 << bits) - 1;
-                lut[c][v] = uchar((level * 255 + top / 2) / top);
-            } else {
-                lut[c][v] = uchar(v);
-            }
-        }
-        any = any || (bits >= 1 && bits < 8);
-    }
-    if (!any) return;
-    for (int y = 0; y < image->height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(image->scanLine(y));
-        for (int x = 0; x < image->width(); ++x)
-            row[x] = qRgb(lut[0][qRed(row[x])], lut[1][qGreen(row[x])], lut[2][qBlue(row[x])]);
-    }
-}
-
-QImage ReadBmpFrom(QIODevice* device, int64_t maxPixels) {
-    // Header first: no pixel memory is touched for a picture we refuse.
-    const BmpLayout l = ReadBmpLayout(device->peek(kFileHeaderBytes + 52));
-    const QSize size = l.size;
-    if (!PictureSizeAllowed(size.width(), size.height()) || int64_t(size.width()) * size.height() > maxPixels)
-        throw Error(QStringLiteral("Bitmap too large: %1 x %2").arg(size.width()).arg(size.height()));
-
-    // The pixel data must be all there: uncompressed rows have a known size,
-    // compressed data must reach its end.
-    if (l.compression == kBiRgb || l.compression == kBiBitfields) {
-        if (l.bpp < 1 || l.bpp > 32) throw Error(InvalidBitmap());
-        const int64_t rowBytes = (int64_t(size.width()) * l.bpp + 31) / 32 * 4;
-        if (device->size() < int64_t(l.dataOffset) + rowBytes * size.height()) throw Error(InvalidBitmap());
-    } else if (l.compression == kBiRle8 || l.compression == kBiRle4) {
-        if (device->size() <= l.dataOffset) throw Error(InvalidBitmap());
-        const QByteArray all = device->peek(device->size());
-        if (!RleDataComplete(all.mid(l.dataOffset), size.width(), size.height(), l.compression == kBiRle4))
-            throw Error(InvalidBitmap());
-    }
-
+QImage ReadBmpFrom(QIODevice* device, const BmpDecodeOptions& options) {
+    // A picture taken in must read back later as an undo snapshot.
     AllowLargePictureReads();
-    QImageReader reader(device, "BMP");
-    reader.setAutoTransform(false);
-    QImage image;
-    if (!reader.read(&image) || image.isNull()) throw Error(InvalidBitmap());
-    if (image.size() != size) throw Error(InvalidBitmap());
-    image = ToRgb32(std::move(image));
-    if (image.isNull()) throw Error(InvalidBitmap());
-    if (l.bpp == 16) Widen16BitChannels(&image, l);
-    return image;
+    return DecodeBmp(device, options);
+}
+
+QImage ReadJpegFrom(QFile* file, const QString& path, const JpegDecodeOptions& options) {
+    AllowLargePictureReads();
+    if (file->size() > kMaxJpegFileBytes) throw Error(QStringLiteral("JPEG file too large"));
+    if (!file->seek(0)) throw Error(CannotOpen(path, file->errorString()));
+    const QByteArray data = file->readAll();
+    if (file->error() != QFileDevice::NoError) throw Error(CannotOpen(path, file->errorString()));
+    return DecodeJpeg(reinterpret_cast<const unsigned char*>(data.constData()), static_cast<size_t>(data.size()),
+                      options);
+}
+
+// The reduction for a preview: the largest step that still leaves at least
+// the pane's size on the longer side (relative to the pane).
+int PreviewStep(QSize full, int maxWidth, int maxHeight) {
+    const int64_t byWidth = full.width() / std::max(maxWidth, 1);
+    const int64_t byHeight = full.height() / std::max(maxHeight, 1);
+    return static_cast<int>(std::clamp<int64_t>(std::max(byWidth, byHeight), 1, kMaxPictureSide));
 }
 
 }  // namespace
@@ -200,23 +108,35 @@ QImage ReadBmp(const QByteArray& data, int64_t maxPixels) {
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
-    return ReadBmpFrom(&buffer, maxPixels);
+    return ReadBmpFrom(&buffer, BmpDecodeOptions{maxPixels});
 }
 
 QImage ReadBmpFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) throw Error(CannotOpen(path, file.errorString()));
-    return ReadBmpFrom(&file, kMaxPicturePixels);
+    return ReadBmpFrom(&file, BmpDecodeOptions{kMaxPicturePixels});
 }
 
 QImage ReadJpegFile(const QString& path) {
-    AllowLargePictureReads();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) throw Error(CannotOpen(path, file.errorString()));
-    if (file.size() > kMaxJpegFileBytes) throw Error(QStringLiteral("JPEG file too large"));
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError) throw Error(CannotOpen(path, file.errorString()));
-    return DecodeJpeg(data);
+    return ReadJpegFrom(&file, path, DefaultJpegOptions());
+}
+
+PictureKind ReadPictureKind(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return PictureKind::Unknown;
+    return KindOf(file.peek(3));
+}
+
+QImage ReadPictureFile(const QString& path, PictureKind assumed) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) throw Error(CannotOpen(path, file.errorString()));
+    PictureKind kind = KindOf(file.peek(3));
+    if (kind == PictureKind::Unknown) kind = assumed;
+    if (kind == PictureKind::Jpeg) return ReadJpegFrom(&file, path, DefaultJpegOptions());
+    if (kind == PictureKind::Png) return ReadPngFile(path);
+    return ReadBmpFrom(&file, BmpDecodeOptions{kMaxPicturePixels});
 }
 
 void WriteBmpFile(const QImage& image, const QString& path) {
@@ -234,36 +154,69 @@ void WriteBmpFile(const QImage& image, const QString& path) {
     if (!file.commit()) throw Error(QStringLiteral("Cannot write \"%1\". %2").arg(path, file.errorString()));
 }
 
-QImage ReadPreview(const QString& path, int maxWidth, int maxHeight, QSize* fullSize) {
+bool PreviewIsQuick(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return true;
+    if (KindOf(file.peek(3)) == PictureKind::Png) {
+        // A PNG is decoded whole, and a small file can hold a large plain
+        // picture: its header's size decides.
+        const QSize size = QImageReader(&file, "PNG").size();
+        return size.isValid() && qint64(size.width()) * size.height() <= kQuickPreviewPixels;
+    }
+    if (file.size() <= kQuickPreviewBytes) return true;
+    const QByteArray head = file.peek(kFileHeaderBytes + 20);
+    // Uncompressed bitmap rows are sampled, so their cost does not grow with
+    // the picture; RLE and JPEG data must be decoded from the start.
+    if (KindOf(head) != PictureKind::Bmp || head.size() < kFileHeaderBytes + 20) return false;
+    if (U32(head, kFileHeaderBytes) == 12) return true;
+    const quint32 compression = U32(head, kFileHeaderBytes + 16);
+    return compression != 1 && compression != 2;
+}
+
+QImage ReadPreview(const QString& path, int maxWidth, int maxHeight, QSize* fullSize,
+                   const std::function<bool()>& cancelled) {
     try {
+        if (maxWidth < 1 || maxHeight < 1) return {};
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) return {};
-        const QByteArray magic = file.peek(3);
         QImage image;
         QSize full;
-        if (magic.startsWith("BM")) {
-            image = ReadBmpFrom(&file, kMaxPicturePixels);
-            full = image.size();
-        } else if (magic.size() == 3 && uchar(magic[0]) == 0xFF && uchar(magic[1]) == 0xD8) {
-            if (file.size() > kMaxJpegFileBytes) return {};
-            const QByteArray data = file.readAll();
-            const auto* bytes = reinterpret_cast<const unsigned char*>(data.constData());
-            full = ReadJpegSize(bytes, static_cast<size_t>(data.size()));
-            // Let the decoder shrink by up to 8 while staying above the pane.
-            int denom = 1;
-            while (denom < 8 && full.width() / (denom * 2) >= maxWidth && full.height() / (denom * 2) >= maxHeight)
-                denom *= 2;
-            JpegDecodeOptions options = DefaultJpegOptions();
-            options.scaleDenom = denom;
-            image = DecodeJpeg(bytes, static_cast<size_t>(data.size()), options);
-        } else if (magic == QByteArray("\x89PN")) {
-            image = ReadPngFile(path);
-            full = image.size();
-        } else {
-            return {};
+        switch (KindOf(file.peek(3))) {
+            case PictureKind::Bmp: {
+                // The header decides: a picture Open would refuse is not
+                // shown, and a large one is sampled, not decoded whole.
+                full = ReadBmpSize(file.peek(kFileHeaderBytes + 12));
+                BmpDecodeOptions options{kMaxPicturePixels, PreviewStep(full, maxWidth, maxHeight), cancelled};
+                image = ReadBmpFrom(&file, options);
+                break;
+            }
+            case PictureKind::Jpeg: {
+                if (file.size() > kMaxJpegFileBytes) return {};
+                const QByteArray data = file.readAll();
+                const auto* bytes = reinterpret_cast<const unsigned char*>(data.constData());
+                full = ReadJpegSize(bytes, static_cast<size_t>(data.size()));
+                // Let the decoder shrink by up to 8 while staying above the pane.
+                int denom = 1;
+                while (denom < 8 && full.width() / (denom * 2) >= maxWidth && full.height() / (denom * 2) >= maxHeight)
+                    denom *= 2;
+                JpegDecodeOptions options = DefaultJpegOptions();
+                options.scaleDenom = denom;
+                options.cancelled = cancelled;
+                image = DecodeJpeg(bytes, static_cast<size_t>(data.size()), options);
+                break;
+            }
+            case PictureKind::Png:
+                image = ReadPngFile(path);
+                full = image.size();
+                break;
+            case PictureKind::Unknown:
+                return {};
         }
-        if (image.width() > maxWidth || image.height() > maxHeight)
-            image = image.scaled(maxWidth, maxHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        // The shape comes from the picture's own size: a reduced decode
+        // rounds each side up on its own.
+        const QSize fit = full.scaled(QSize(maxWidth, maxHeight), Qt::KeepAspectRatio);
+        if (image.width() > fit.width() || image.height() > fit.height())
+            image = image.scaled(fit.boundedTo(full).expandedTo(QSize(1, 1)), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         if (fullSize) *fullSize = full;
         return image;
     } catch (const Error&) {

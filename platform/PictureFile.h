@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 class QIODevice;
 
@@ -42,8 +43,9 @@ void AllowLargePictureReads();
 // with a bitmap header.
 QSize ReadBmpSize(const QByteArray& head);
 
-// Reads a Windows bitmap (1/4/8-bit palette, 16-bit 5-5-5 and 5-6-5, 24-bit,
-// 32-bit, bit fields, top-down, RLE4/RLE8) as Format_RGB32.
+// Reads a Windows or OS/2 bitmap (1/4/8-bit palette, 16-bit 5-5-5, 24-bit,
+// 32-bit, bit fields of any width, top-down, RLE4/RLE8) as Format_RGB32
+// (see BmpDecoder.h).
 QImage ReadBmp(const QByteArray& data, int64_t maxPixels = kMaxPicturePixels);
 QImage ReadBmpFile(const QString& path);
 
@@ -61,9 +63,28 @@ void WriteBmpFile(const QImage& image, const QString& path);
 QImage ReadPngFile(const QString& path);
 void WritePngFile(const QImage& image, const QString& path);
 
+// What a file holds, told by its first bytes (not by its name).
+enum class PictureKind { Unknown, Bmp, Jpeg, Png };
+PictureKind ReadPictureKind(const QString& path);
+
+// Reads a BMP, JPEG or PNG file by its content, so that a picture whose name
+// tells the other kind still loads; a file that is neither is read as
+// `assumed`, and fails with that reader's error.
+QImage ReadPictureFile(const QString& path, PictureKind assumed);
+
 // A picture for a preview pane, at most maxWidth x maxHeight, from a BMP,
-// JPEG or PNG file (told apart by content); a null image when it cannot be read.
-// `fullSize`, when given, receives the picture's own size. Never raises.
-QImage ReadPreview(const QString& path, int maxWidth, int maxHeight, QSize* fullSize = nullptr);
+// JPEG or PNG file (told apart by content); a null image when it cannot be read or
+// is beyond the size limit. The header is read first; a large bitmap is
+// sampled (only the rows it needs are read), a large JPEG decoded at a
+// reduced scale. `fullSize`, when given, receives the picture's own size.
+// `cancelled`, when given, is asked while decoding; a true answer gives a
+// null image at once. Never raises.
+QImage ReadPreview(const QString& path, int maxWidth, int maxHeight, QSize* fullSize = nullptr,
+                   const std::function<bool()>& cancelled = {});
+
+// True when ReadPreview of this file is quick whatever the picture's size
+// (from the header: sampled bitmaps and small files); otherwise it is better
+// done away from the interface's thread.
+bool PreviewIsQuick(const QString& path);
 
 }  // namespace platform

@@ -116,7 +116,7 @@ std::optional<QString> DroppedPicturePath(const QMimeData* data) {
     const QList<QUrl> urls = data->urls();
     if (urls.size() != 1 || !urls.first().isLocalFile()) return std::nullopt;
     const QString path = urls.first().toLocalFile();
-    if (PictureKindOfPath(path) == PictureKind::None || !QFileInfo(path).isFile()) return std::nullopt;
+    if (LoadBranch(path) == PictureBranch::None || !QFileInfo(path).isFile()) return std::nullopt;
     return path;
 }
 

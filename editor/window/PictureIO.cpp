@@ -9,7 +9,9 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPixmap>
+#include <QThread>
 #include <QVBoxLayout>
+#include <atomic>
 #include <exception>
 #include <stdexcept>
 
@@ -36,7 +38,26 @@ PictureDialogHook& Hook() {
     return hook;
 }
 
+}  // namespace
+
+PictureBranch LoadBranch(const QString& path) {
+    // The branch follows substrings of the upper-cased path, wherever they
+    // occur, not the extension.
+    const QString upper = path.toUpper();
+    if (upper.contains(QLatin1String(".BMP"))) return PictureBranch::Bitmap;
+    if (upper.contains(QLatin1String(".JPG")) || upper.contains(QLatin1String(".JPEG"))) return PictureBranch::Jpeg;
+    if (upper.contains(QLatin1String(".PNG"))) return PictureBranch::Png;
+    return PictureBranch::None;
+}
+
+namespace {
+
 // The preview pane: the highlighted picture scaled to fit, and its size.
+// It shows only what Open would load: a file whose name takes no load
+// branch leaves the pane empty, and both read the file by its content.
+// Pictures that are quick to sample are shown at once; others (large JPEG
+// or RLE files) are decoded on a worker thread, and each new highlight
+// cancels the one before, so the dialog never waits for a decoder.
 class PreviewPane : public QWidget {
 public:
     explicit PreviewPane(QWidget* parent) : QWidget(parent) {
@@ -53,21 +74,67 @@ public:
         layout->addStretch();
     }
 
+    ~PreviewPane() override {
+        ++latest_;  // stops a decode in progress at its next row
+        if (worker_) {
+            worker_->quit();
+            worker_->wait();
+        }
+    }
+
     void Show(const QString& path) {
-        const QImage picture = path.isEmpty() ? QImage() : platform::ReadPreview(path, kPreviewSize - 4, kPreviewSize - 4, &full_);
+        const int request = ++latest_;
+        if (path.isEmpty() || LoadBranch(path) == PictureBranch::None) {
+            Display({}, {});
+            return;
+        }
+        if (platform::PreviewIsQuick(path)) {
+            QSize full;
+            const QImage picture = platform::ReadPreview(path, kBox, kBox, &full);
+            Display(picture, full);
+            return;
+        }
+        Display({}, {});
+        if (!worker_) {
+            worker_ = new QThread(this);
+            context_ = new QObject;
+            context_->moveToThread(worker_);
+            connect(worker_, &QThread::finished, context_, &QObject::deleteLater);
+            worker_->start(QThread::LowPriority);
+        }
+        std::atomic<int>* latest = &latest_;
+        QMetaObject::invokeMethod(context_, [this, latest, request, path] {
+            // Highlights that came while this one waited make it moot.
+            auto stale = [latest, request] { return latest->load() != request; };
+            if (stale()) return;
+            QSize full;
+            const QImage picture = platform::ReadPreview(path, kBox, kBox, &full, stale);
+            if (stale()) return;
+            // The pane outlives the worker (its destructor waits for it).
+            QMetaObject::invokeMethod(this, [this, request, picture, full] {
+                if (latest_.load() == request) Display(picture, full);
+            }, Qt::QueuedConnection);
+        }, Qt::QueuedConnection);
+    }
+
+private:
+    static constexpr int kBox = kPreviewSize - 4;
+
+    void Display(const QImage& picture, QSize full) {
         if (picture.isNull()) {
             image_->clear();
             size_->clear();
             return;
         }
         image_->setPixmap(QPixmap::fromImage(picture));
-        size_->setText(QStringLiteral("%1 x %2").arg(full_.width()).arg(full_.height()));
+        size_->setText(QStringLiteral("%1 x %2").arg(full.width()).arg(full.height()));
     }
 
-private:
     QLabel* image_;
     QLabel* size_;
-    QSize full_;
+    std::atomic<int> latest_{0};
+    QThread* worker_ = nullptr;
+    QObject* context_ = nullptr;
 };
 
 // Qt's own file dialog (so the preview pane can sit beside the file list).
@@ -136,15 +203,6 @@ bool SavesAsPng(QFileDialog* saveDialog) {
     return chosen == kPngFilter || chosen == kPngFilterShown;
 }
 
-PictureKind PictureKindOfPath(const QString& path) {
-    // Substrings of the upper-cased path, wherever they occur, not the
-    // extension; the bitmap test comes first.
-    const QString upper = path.toUpper();
-    if (upper.contains(QLatin1String(".BMP"))) return PictureKind::Bitmap;
-    if (upper.contains(QLatin1String(".JPG")) || upper.contains(QLatin1String(".JPEG"))) return PictureKind::Jpeg;
-    if (upper.contains(QLatin1String(".PNG"))) return PictureKind::Png;
-    return PictureKind::None;
-}
 
 }  // namespace editor
 
@@ -207,28 +265,30 @@ void TForm_Main::Button4Click() {
 }
 
 void TForm_Main::LoadPictureFile(const QString& path) {
-    const editor::PictureKind kind = editor::PictureKindOfPath(path);
-    switch (kind) {
-        case editor::PictureKind::Bitmap: {
-            // A file that cannot be read as a bitmap raises out of the
-            // handler: the error box, and picture, sizing and label stay as
-            // they were.
-            const QImage picture = platform::ReadBmpFile(path);
+    // Within its branch a file is read by its content, as the preview pane
+    // shows it: a bitmap named .jpg, or a JPEG named .bmp, loads.
+    const editor::PictureBranch branch = editor::LoadBranch(path);
+    switch (branch) {
+        case editor::PictureBranch::Bitmap: {
+            // A file that cannot be read raises out of the handler: the
+            // error box, and picture, sizing and label stay as they were.
+            const QImage picture = platform::ReadPictureFile(path, platform::PictureKind::Bmp);
             Image1->SetPicture(picture);
             Image1->SetAutoSize(true);
             break;
         }
-        case editor::PictureKind::Jpeg:
-        case editor::PictureKind::Png:
+        case editor::PictureBranch::Jpeg:
+        case editor::PictureBranch::Png:
             try {
-                const QImage picture = kind == editor::PictureKind::Jpeg ? platform::ReadJpegFile(path)
-                                                                         : platform::ReadPngFile(path);
+                const platform::PictureKind assumed =
+                    branch == editor::PictureBranch::Jpeg ? platform::PictureKind::Jpeg : platform::PictureKind::Png;
+                const QImage picture = platform::ReadPictureFile(path, assumed);
                 Image1->SetPicture(picture);
             } catch (const std::exception&) {
                 platform::ShowMessage(QStringLiteral("対応していないフォーマットです"), this);
             }
             break;
-        case editor::PictureKind::None:
+        case editor::PictureBranch::None:
             break;
     }
     Image1->SetAutoSize(true);

@@ -15,6 +15,12 @@ namespace editor {
 QFileDialog* MakeOpenPictureDialog(QWidget* parent);
 QFileDialog* MakeSavePictureDialog(QWidget* parent);
 
+// Which way the open dialog's choice is loaded, by substrings of its
+// upper-cased path (".BMP" anywhere first, then ".JPG" or ".JPEG", then
+// ".PNG"). The preview pane follows the same rule.
+enum class PictureBranch { None, Bitmap, Jpeg, Png };
+PictureBranch LoadBranch(const QString& path);
+
 // Shows `dialog` modally; the chosen full path, or nothing when cancelled.
 std::optional<QString> ExecutePictureDialog(QFileDialog* dialog);
 
@@ -26,10 +32,5 @@ void SetPictureDialogHook(PictureDialogHook hook);
 
 // True when the save dialog's chosen filter is the PNG one.
 bool SavesAsPng(QFileDialog* saveDialog);
-
-// Which reader a load uses for `path`, told by substrings of the upper-cased
-// path: ".BMP" anywhere, else ".JPG" or ".JPEG", else ".PNG".
-enum class PictureKind { None, Bitmap, Jpeg, Png };
-PictureKind PictureKindOfPath(const QString& path);
 
 }  // namespace editor

@@ -305,7 +305,7 @@ TEST_F(PictureIOTest, LoadBranchFollowsSubstringsOfTheUpperCasedPath) {
     WriteFile(dir.filePath("album.bmp/photo.jpg"), SolidJpeg(64, 40, qRgb(0, 0, 255)));
     platform::WriteBmpFile(Pattern(300, 200), dir.filePath("picture.gif"));
     platform::WritePngFile(Pattern(120, 80), dir.filePath("drawing.PnG"));
-    // A bitmap named .png takes the PNG branch, which refuses it.
+    // A bitmap named .png takes the PNG branch, which reads it by its content.
     platform::WriteBmpFile(Pattern(300, 200), dir.filePath("picture.png"));
     WriteFile(dir.filePath("cut.jpg"), SolidJpeg(64, 40, qRgb(0, 0, 255)).left(200));
     WriteFile(dir.filePath("notes.txt.jpg"), QByteArray("plain text"));
@@ -320,13 +320,13 @@ TEST_F(PictureIOTest, LoadBranchFollowsSubstringsOfTheUpperCasedPath) {
         {"small.BmP", Outcome::Loaded, {300, 200}},
         {"photo.JpEg", Outcome::Loaded, {64, 40}},
         {"photo.jpg", Outcome::Loaded, {64, 40}},
-        // ".BMP" in the folder name: the bitmap branch, which cannot read a
-        // JPEG: the error box, nothing changes.
-        {"album.bmp/photo.jpg", Outcome::ErrorBox, {500, 500}},
+        // ".BMP" in the folder name: the bitmap branch, which reads the
+        // file by its content, a JPEG.
+        {"album.bmp/photo.jpg", Outcome::Loaded, {64, 40}},
         // No substring matches: the picture stays, sizing and label follow.
         {"picture.gif", Outcome::Unchanged, {500, 500}},
         {"drawing.PnG", Outcome::Loaded, {120, 80}},
-        {"picture.png", Outcome::Unsupported, {500, 500}},
+        {"picture.png", Outcome::Loaded, {300, 200}},
         {"missing.png", Outcome::Unsupported, {500, 500}},
         {"cut.jpg", Outcome::Unsupported, {500, 500}},
         {"notes.txt.jpg", Outcome::Unsupported, {500, 500}},

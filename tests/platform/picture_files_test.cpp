@@ -12,13 +12,18 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <algorithm>
+#include <bit>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <vector>
 
 #include <jpeglib.h>
 
 #include "platform/Bitmap.h"
+#include "platform/BmpDecoder.h"
 #include "support/JpegWriter.h"
 #include "platform/Error.h"
 #include "platform/JpegDecoder.h"
@@ -163,6 +168,98 @@ QByteArray Rle4Data() {
     return d;
 }
 
+// RLE with gaps, as old programs wrote them: a delta jump and early line and
+// picture ends leave pixels unwritten. Index -1 marks a pixel the data skips
+// (rows bottom-up, as stored).
+//   row 0: a run of three, then end of line (four pixels skipped)
+//   row 1: three pixels in absolute mode, then a delta of (2, 1) to x = 5 of
+//          row 2 (the rest of row 1 and the start of row 2 skipped)
+//   row 2: a run of two from x = 5, end of line
+//   row 3: a run of seven, end of line
+//   row 4: end of bitmap (the whole row skipped)
+int RleGapIndex(int x, int y) {
+    const int stored = H - 1 - y;
+    switch (stored) {
+        case 0: return x < 3 ? 5 : -1;
+        case 1: return x < 3 ? 7 + x : -1;
+        case 2: return x >= 5 ? 10 : -1;
+        case 3: return 11;
+        default: return -1;
+    }
+}
+QByteArray Rle8GapData() {
+    QByteArray d;
+    d.append("\x03\x05\x00\x00", 4);                  // row 0
+    d.append("\x00\x03\x07\x08\x09\x00", 6);          // row 1, absolute (padded)
+    d.append("\x00\x02\x02\x01", 4);                  // delta
+    d.append("\x02\x0A\x00\x00", 4);                  // row 2
+    d.append("\x07\x0B\x00\x00", 4);                  // row 3
+    d.append("\x00\x01", 2);                          // end of bitmap
+    return d;
+}
+QByteArray Rle4GapData() {
+    QByteArray d;
+    d.append("\x03\x55\x00\x00", 4);
+    d.append("\x00\x03\x78\x90", 4);  // 7, 8, 9 (padded nibble)
+    d.append("\x00\x02\x02\x01", 4);
+    d.append("\x02\xAA\x00\x00", 4);
+    d.append("\x07\xBB\x00\x00", 4);
+    d.append("\x00\x01", 2);
+    return d;
+}
+QRgb RleGapColour(QRgb (*pal)(int), int x, int y) {
+    const int i = RleGapIndex(x, y);
+    return pal(i < 0 ? 0 : i);  // skipped pixels: palette entry 0
+}
+
+// True-colour pixels through bit-field masks wider than 8 bits: each channel
+// has `bits` of level, and comes out scaled to 8 bits, full scale kept.
+struct WideMasks {
+    int bpp;
+    uint32_t r, g, b;
+};
+int Level(int x, int y, int c, int bits) { return ((x * 97 + y * 61 + c * 37) * 2654435761u >> 7) % (1 << bits); }
+int Bits(uint32_t m) { return std::popcount(m); }
+int Shift(uint32_t m) { return std::countr_zero(m); }
+uint32_t WidePixel(const WideMasks& m, int x, int y) {
+    // The corners hold the extremes: black and full scale.
+    int lr = Level(x, y, 0, Bits(m.r)), lg = Level(x, y, 1, Bits(m.g)), lb = Level(x, y, 2, Bits(m.b));
+    if (x == 0 && y == 0) lr = lg = lb = 0;
+    if (x == W - 1 && y == H - 1) lr = (1 << Bits(m.r)) - 1, lg = (1 << Bits(m.g)) - 1, lb = (1 << Bits(m.b)) - 1;
+    return uint32_t(lr) << Shift(m.r) | uint32_t(lg) << Shift(m.g) | uint32_t(lb) << Shift(m.b);
+}
+QRgb WideColour(const WideMasks& m, int x, int y) {
+    const uint32_t v = WidePixel(m, x, y);
+    auto ch = [v](uint32_t mask) { return Expand(int((v & mask) >> Shift(mask)), Bits(mask)); };
+    return qRgb(ch(m.r), ch(m.g), ch(m.b));
+}
+QByteArray WideMaskBmp(const WideMasks& m) {
+    return MakeBmp({W, H, m.bpp, BI_BITFIELDS, {}, {m.r, m.g, m.b}, PackRows(m.bpp, false, [m](int x, int y) { return WidePixel(m, x, y); })});
+}
+constexpr WideMasks k10_10_10_2{32, 0x3FF00000, 0x000FFC00, 0x000003FF};
+constexpr WideMasks k11_11_10{32, 0xFFE00000, 0x001FFC00, 0x000003FF};
+constexpr WideMasks k3_10_3{16, 0xE000, 0x1FF8, 0x0007};
+constexpr WideMasks k5_5_5_in_32{32, 0x7C00, 0x03E0, 0x001F};
+
+// An OS/2 version 1 bitmap: 12-byte header with 16-bit sizes, 3-byte
+// palette entries, as many as the data offset leaves room for.
+QByteArray MakeOs2Bmp(int width, int height, int bpp, const std::vector<QRgb>& palette, const QByteArray& pixels) {
+    QByteArray info;
+    Put32(info, 12);
+    Put16(info, uint16_t(width));
+    Put16(info, uint16_t(height));
+    Put16(info, 1);
+    Put16(info, uint16_t(bpp));
+    for (QRgb c : palette) info.append(char(qBlue(c))).append(char(qGreen(c))).append(char(qRed(c)));
+    QByteArray file("BM");
+    const uint32_t offset = 14 + uint32_t(info.size());
+    Put32(file, offset + uint32_t(pixels.size()));
+    Put32(file, 0);
+    Put32(file, offset);
+    return file + info + pixels;
+}
+int Idx252(int x, int y) { return (x * 37 + y * 11 + 200) % 252; }
+
 QByteArray Bmp24(bool topDown) {
     BmpParts p{W, topDown ? -H : H, 24, BI_RGB, {}, {}, {}};
     p.pixels = PackRows(24, topDown, [](int x, int y) { return True24(x, y) & 0xFFFFFF; });
@@ -232,6 +329,65 @@ QByteArray WithStrayBytesAfterApp0(QByteArray jpeg) {
     jpeg.insert(app0 + 2 + len, QByteArray("\x12\x34\x56", 3));
     return jpeg;
 }
+
+// A picture with detail everywhere, so that every block has many codes.
+std::vector<uint8_t> Busy(int x, int y) {
+    return {uint8_t((x * 13 + y * 7) ^ (x * y)), uint8_t(x * 5 + (y >> 1) * 9), uint8_t((x ^ y) * 11)};
+}
+QByteArray BusyJpeg(bool progressive = false, int restartRows = 0) {
+    return MakeJpeg({.progressive = progressive, .restartRows = restartRows, .width = 160, .height = 120, .quality = 90, .pixel = Busy});
+}
+
+// Where the entropy-coded data of the first scan starts and ends.
+std::pair<int, int> FirstScan(const QByteArray& j) {
+    const int sos = j.indexOf("\xFF\xDA");
+    const int start = sos + 2 + qFromBigEndian<quint16>(j.constData() + sos + 2);
+    int end = start;
+    while (end + 1 < j.size() && !(uchar(j[end]) == 0xFF && uchar(j[end + 1]) != 0 && (uchar(j[end + 1]) < 0xD0 || uchar(j[end + 1]) > 0xD7)))
+        ++end;
+    return {start, end};
+}
+
+// The symbols of the first AC Huffman table put in reverse order: every
+// code still decodes to some symbol, so the decoder notices nothing itself.
+QByteArray WithShuffledHuffmanSymbols(QByteArray j) {
+    for (int at = j.indexOf("\xFF\xC4"); at >= 0; at = j.indexOf("\xFF\xC4", at + 2)) {
+        int p = at + 4;
+        const int end = at + 2 + qFromBigEndian<quint16>(j.constData() + at + 2);
+        while (p < end) {
+            const int tableClass = uchar(j[p]) >> 4;
+            int count = 0;
+            for (int i = 1; i <= 16; ++i) count += uchar(j[p + i]);
+            if (tableClass == 1) {
+                QByteArray symbols = j.mid(p + 17, count);
+                std::reverse(symbols.begin(), symbols.end());
+                j.replace(p + 17, count, symbols);
+                return j;
+            }
+            p += 17 + count;
+        }
+    }
+    ADD_FAILURE() << "no AC table";
+    return j;
+}
+
+// 30 bytes in the middle of the first scan changed, none turned into a
+// marker (so the decoder meets no marker it did not expect).
+QByteArray WithFlippedScanBytes(QByteArray j) {
+    const auto [start, end] = FirstScan(j);
+    const int from = (start + end) / 2;
+    for (int i = from; i < from + 30; ++i) {
+        if (uchar(j[i]) == 0xFF || uchar(j[i - 1]) == 0xFF) continue;
+        uchar b = uchar(j[i]) ^ 0x5A;
+        if (b == 0xFF) b = 0xFE;
+        j[i] = char(b);
+    }
+    return j;
+}
+
+// Cut before the last scan of a progressive file: every byte there is
+// complete, but a scan is missing.
+QByteArray CutBeforeLastScan(const QByteArray& j) { return j.left(j.lastIndexOf("\xFF\xDA")); }
 
 QByteArray RandomBytes(int n, quint32 seed) {
     QRandomGenerator gen(seed);
@@ -318,6 +474,34 @@ std::vector<PictureCase> Cases() {
                  bmpSize, {}, nullptr, [](int x, int y) { return Pal8(Rle8Index(x, y)); }});
     v.push_back({"bmp_rle4", Reader::Bmp, [] { return MakeBmp({W, H, 4, BI_RLE4, Palette(16, Pal4), {}, Rle4Data()}); },
                  bmpSize, {}, nullptr, [](int x, int y) { return Pal4(Rle4Index(x, y)); }});
+    // RLE data that skips pixels: they take palette entry 0, every time.
+    v.push_back({"bmp_rle8_delta_and_early_ends", Reader::Bmp, [] { return MakeBmp({W, H, 8, BI_RLE8, Palette(256, Pal8), {}, Rle8GapData()}); },
+                 bmpSize, {}, nullptr, [](int x, int y) { return RleGapColour(Pal8, x, y); }});
+    v.push_back({"bmp_rle4_delta_and_early_ends", Reader::Bmp, [] { return MakeBmp({W, H, 4, BI_RLE4, Palette(16, Pal4), {}, Rle4GapData()}); },
+                 bmpSize, {}, nullptr, [](int x, int y) { return RleGapColour(Pal4, x, y); }});
+    // Bit fields of other widths than 8, scaled to full 8-bit range.
+    v.push_back({"bmp_32bit_10_10_10_2", Reader::Bmp, [] { return WideMaskBmp(k10_10_10_2); }, bmpSize, {}, nullptr,
+                 [](int x, int y) { return WideColour(k10_10_10_2, x, y); }});
+    v.push_back({"bmp_32bit_11_11_10", Reader::Bmp, [] { return WideMaskBmp(k11_11_10); }, bmpSize, {}, nullptr,
+                 [](int x, int y) { return WideColour(k11_11_10, x, y); }});
+    v.push_back({"bmp_16bit_3_10_3", Reader::Bmp, [] { return WideMaskBmp(k3_10_3); }, bmpSize, {}, nullptr,
+                 [](int x, int y) { return WideColour(k3_10_3, x, y); }});
+    v.push_back({"bmp_32bit_5_5_5", Reader::Bmp, [] { return WideMaskBmp(k5_5_5_in_32); }, bmpSize, {}, nullptr,
+                 [](int x, int y) { return WideColour(k5_5_5_in_32, x, y); }});
+    v.push_back({"bmp_mask_with_a_hole", Reader::Bmp, [] { return WideMaskBmp({32, 0x00FF00FF, 0x0000FF00, 0xFF000000}); },
+                 {}, {}, "not valid"});
+    v.push_back({"bmp_masks_overlap", Reader::Bmp, [] { return WideMaskBmp({16, 0xF800, 0x0FE0, 0x001F}); }, {}, {}, "not valid"});
+    // OS/2 version 1 files: full palette, and 252 entries (the data offset
+    // tells).
+    v.push_back({"bmp_os2_v1_8bit_252_colours", Reader::Bmp, [] {
+                     return MakeOs2Bmp(W, H, 8, Palette(252, Pal8), PackRows(8, false, [](int x, int y) { return uint32_t(Idx252(x, y)); }));
+                 }, bmpSize, {}, nullptr, [](int x, int y) { return Pal8(Idx252(x, y)); }});
+    v.push_back({"bmp_os2_v1_4bit_full_palette", Reader::Bmp, [] {
+                     return MakeOs2Bmp(W, H, 4, Palette(16, Pal4), PackRows(4, false, [](int x, int y) { return uint32_t(Idx4(x, y)); }));
+                 }, bmpSize, {}, nullptr, [](int x, int y) { return Pal4(Idx4(x, y)); }});
+    v.push_back({"bmp_os2_v1_24bit", Reader::Bmp, [] {
+                     return MakeOs2Bmp(W, H, 24, {}, PackRows(24, false, [](int x, int y) { return True24(x, y) & 0xFFFFFF; }));
+                 }, bmpSize, {}, nullptr, True24});
     // --- damaged and hostile bitmaps
     v.push_back({"bmp_truncated", Reader::Bmp, [] { return Bmp24(false).left(14 + 40 + 30); }, {}, {}, "not valid"});
     v.push_back({"bmp_rle8_truncated", Reader::Bmp, [] {
@@ -365,6 +549,18 @@ std::vector<PictureCase> Cases() {
                      const auto j = MakeJpeg({.progressive = true, .pixel = RgbBlocks});
                      return j.left(j.size() / 2);
                  }, {}, {}, "Premature end"});
+    // Damaged entropy data that decodes without a wrong code: the leftover
+    // bytes at the end of the scan give it away.
+    v.push_back({"jpeg_shuffled_huffman_symbols", Reader::Jpeg, [] { return WithShuffledHuffmanSymbols(BusyJpeg()); },
+                 {}, {}, "Corrupt JPEG data"});
+    v.push_back({"jpeg_flipped_scan_bytes", Reader::Jpeg, [] { return WithFlippedScanBytes(BusyJpeg()); }, {}, {}, "Corrupt JPEG data"});
+    v.push_back({"jpeg_flipped_scan_bytes_with_restarts", Reader::Jpeg, [] { return WithFlippedScanBytes(BusyJpeg(false, 1)); },
+                 {}, {}, "Corrupt JPEG data"});
+    // Complete but for a scan of a progressive file.
+    v.push_back({"jpeg_progressive_cut_between_scans", Reader::Jpeg, [] { return CutBeforeLastScan(BusyJpeg(true)); },
+                 {}, {}, "Premature end"});
+    v.push_back({"jpeg_cut_at_half_without_end_marker", Reader::Jpeg, [] { const auto j = BusyJpeg(); return j.left(j.size() / 2); },
+                 {}, {}, "Premature end"});
     v.push_back({"jpeg_header_only", Reader::Jpeg, [] { return BaselineJpeg().left(30); }, {}, {}, "JPEG"});
     v.push_back({"jpeg_random_bytes", Reader::Jpeg, [] { return RandomBytes(4000, 9); }, {}, {}, "Not a JPEG"});
     v.push_back({"jpeg_zero_bytes", Reader::Jpeg, [] { return QByteArray(); }, {}, {}, "JPEG"});
@@ -374,6 +570,18 @@ std::vector<PictureCase> Cases() {
     v.push_back({"jpeg_12000_square_without_data", Reader::Jpeg, [] { return WithFrameSize(BaselineJpeg(), 12000, 12000); },
                  {}, {}, "Premature end"});
     return v;
+}
+
+// Leaves freed heap blocks of many sizes full of a pattern, so that memory
+// a reader forgets to write shows as a wrong picture, not as a lucky zero.
+void DirtyTheHeap() {
+    std::vector<void*> blocks;
+    for (size_t size = 16; size <= (size_t(1) << 20); size += size / 4 + 8) {
+        void* b = std::malloc(size);
+        std::memset(b, 0xA5, size);
+        blocks.push_back(b);
+    }
+    for (void* b : blocks) std::free(b);
 }
 
 class PictureFiles : public ::testing::TestWithParam<PictureCase> {};
@@ -391,8 +599,12 @@ TEST_P(PictureFiles, ReadsPixelsOrRefuses) {
     QImage img;
     QString error;
     bool threw = false;
+    auto read = [&] {
+        DirtyTheHeap();
+        return c.reader == Reader::Bmp ? platform::ReadBmpFile(path) : platform::ReadJpegFile(path);
+    };
     try {
-        img = c.reader == Reader::Bmp ? platform::ReadBmpFile(path) : platform::ReadJpegFile(path);
+        img = read();
     } catch (const Error& e) {
         threw = true;
         error = e.Message();
@@ -418,6 +630,8 @@ TEST_P(PictureFiles, ReadsPixelsOrRefuses) {
             for (int x = 0; x < img.width(); ++x)
                 ASSERT_EQ(img.pixel(x, y) | 0xFF000000u, c.everyPixel(x, y) | 0xFF000000u) << "at " << x << "," << y;
     }
+    // The same file is the same picture every time.
+    EXPECT_EQ(read(), img);
     for (const Probe& p : c.probes) {
         const QRgb got = img.pixel(p.x, p.y);
         EXPECT_NEAR(qRed(got), qRed(p.rgb), p.tolerance) << "red at " << p.x << "," << p.y;
@@ -549,4 +763,239 @@ TEST(ReadPicture, LargePictureTakenInCanBeReadBackAsASnapshot) {
     platform::Bitmap back;
     back.LoadFromBmp(big.SaveToBmp());
     EXPECT_EQ(back.Image(), big.Image());
+}
+
+// ------------------------------------------------ JPEG without its end marker
+
+// A file whose every scan is complete decodes to the same pixels with or
+// without its end marker; the reader only refuses data that is cut.
+TEST(DecodeJpeg, CompleteFileWithoutEndMarkerIsThePicture) {
+    const struct {
+        const char* name;
+        QByteArray intact;
+    } cases[] = {
+        {"baseline", BusyJpeg()},
+        {"progressive", BusyJpeg(true)},
+        {"restart_markers", BusyJpeg(false, 1)},
+        {"grayscale", MakeJpeg({.input = JCS_GRAYSCALE, .stored = JCS_GRAYSCALE, .pixel = GrayBlocks})},
+        {"cmyk", MakeJpeg({.input = JCS_CMYK, .stored = JCS_CMYK, .pixel = InvertedInkBlocks})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.intact.endsWith("\xFF\xD9"));
+        const QImage intact = platform::DecodeJpeg(c.intact);
+        const QByteArray noEnd = c.intact.chopped(2);
+        QImage cut;
+        ASSERT_NO_THROW(cut = platform::DecodeJpeg(noEnd));
+        EXPECT_EQ(cut, intact);
+        // Reduced, as the preview decodes it.
+        auto options = platform::DefaultJpegOptions();
+        options.scaleDenom = 8;
+        const auto* bytes = reinterpret_cast<const unsigned char*>(noEnd.constData());
+        EXPECT_EQ(platform::DecodeJpeg(bytes, size_t(noEnd.size()), options).size(), QSize((intact.width() + 7) / 8, (intact.height() + 7) / 8));
+        // Cut inside the data, the headers or the scan, it is refused.
+        for (int keep : {int(noEnd.size() * 9 / 10), int(noEnd.size() * 3 / 4), int(noEnd.size() / 2)}) {
+            SCOPED_TRACE(keep);
+            try {
+                platform::DecodeJpeg(noEnd.left(keep));
+                ADD_FAILURE() << "a file cut inside its data was accepted";
+            } catch (const Error& e) {
+                EXPECT_TRUE(e.Message().contains(QLatin1String("Premature end"), Qt::CaseInsensitive)) << e.Message().toStdString();
+            }
+        }
+    }
+}
+
+// ------------------------------------------------------------ reduced bitmaps
+
+QImage DecodeBmpBytes(const QByteArray& bytes, int step) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return platform::DecodeBmp(&buffer, {platform::kMaxPicturePixels, step});
+}
+
+// Every step-th pixel of every kind of bitmap the table knows exactly, RLE
+// gaps and top-down rows included.
+TEST(DecodeBmp, ReducedPictureIsEveryStepThPixel) {
+    for (const PictureCase& c : Cases()) {
+        if (c.reader != Reader::Bmp || !c.everyPixel) continue;
+        SCOPED_TRACE(c.name);
+        const QByteArray bytes = c.make();
+        for (int step : {2, 3, 8}) {
+            SCOPED_TRACE(step);
+            const QImage img = DecodeBmpBytes(bytes, step);
+            ASSERT_EQ(img.size(), QSize((W + step - 1) / step, (H + step - 1) / step));
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    ASSERT_EQ(img.pixel(x, y), c.everyPixel(x * step, y * step) | 0xFF000000u) << x << "," << y;
+        }
+    }
+}
+
+// A bitmap file of the given size whose rows are mostly a hole in the file
+// (it reads as zeros and takes no disk space): the quadrant colours are
+// written only into the rows `written` says.
+QString SparseBmp(const QString& path, int width, int height, int bpp, const std::vector<QRgb>& palette) {
+    BmpParts p{width, height, bpp, BI_RGB, palette, {}, {}};
+    const QByteArray head = MakeBmp(p);
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(head);
+    const qint64 rowBytes = (qint64(width) * bpp + 31) / 32 * 4;
+    EXPECT_TRUE(f.resize(head.size() + rowBytes * height));
+    return path;
+}
+
+TEST(ReadPreview, LargeBitmapsAreSampledFromTheirHeaderAndRows) {
+    QTemporaryDir dir;
+    // Four quadrants in 24 bits, bottom-up and top-down, and in 1 bit.
+    auto quadrants = [](int w, int h, int bpp, bool topDown) {
+        BmpParts p{w, topDown ? -h : h, bpp, BI_RGB, bpp == 1 ? Palette(2, Pal1) : std::vector<QRgb>{}, {}, {}};
+        for (int i = 0; i < h; ++i) {
+            const int y = topDown ? i : h - 1 - i;
+            QByteArray row;
+            for (int x = 0; x < w; ++x) {
+                const bool right = x >= w / 2, bottom = y >= h / 2;
+                if (bpp == 24) {
+                    const QRgb c = bottom ? (right ? kBlockRgb[3] : kBlockRgb[2]) : (right ? kBlockRgb[1] : kBlockRgb[0]);
+                    row.append(char(qBlue(c))).append(char(qGreen(c))).append(char(qRed(c)));
+                } else if (x % 8 == 0) {
+                    uchar byte = 0;
+                    for (int b = 0; b < 8 && x + b < w; ++b) byte |= uchar(((x + b >= w / 2) != (y >= h / 2)) << (7 - b));
+                    row.append(char(byte));
+                }
+            }
+            while (row.size() % 4) row.append('\0');
+            p.pixels += row;
+        }
+        return MakeBmp(p);
+    };
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QRgb topLeft, bottomRight;
+    };
+    const Case cases[] = {
+        {"24bit", quadrants(1000, 500, 24, false), kBlockRgb[0], kBlockRgb[3]},
+        {"24bit_top_down", quadrants(1000, 500, 24, true), kBlockRgb[0], kBlockRgb[3]},
+        {"1bit", quadrants(1000, 500, 1, false), Pal1(0), Pal1(0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromLatin1(c.name) + ".bmp");
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+        QSize full;
+        const QImage preview = platform::ReadPreview(path, 156, 156, &full);
+        EXPECT_EQ(full, QSize(1000, 500));
+        ASSERT_EQ(preview.size(), QSize(156, 78));
+        EXPECT_EQ(preview.pixel(20, 20), c.topLeft | 0xFF000000u);
+        EXPECT_EQ(preview.pixel(135, 58), c.bottomRight | 0xFF000000u);
+        EXPECT_TRUE(platform::PreviewIsQuick(path));
+    }
+
+    // At the limits: 10,000 x 10,000 in 24 bits, 12,000 x 12,500 in 1 bit.
+    QSize full;
+    const QString big = SparseBmp(dir.filePath("big.bmp"), 10000, 10000, 24, {});
+    EXPECT_EQ(platform::ReadPreview(big, 156, 156, &full).size(), QSize(156, 156));
+    EXPECT_EQ(full, QSize(10000, 10000));
+    EXPECT_TRUE(platform::PreviewIsQuick(big));
+    const QString mono = SparseBmp(dir.filePath("mono.bmp"), 12000, 12500, 1, {qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    const QImage monoPreview = platform::ReadPreview(mono, 156, 156, &full);
+    EXPECT_EQ(monoPreview.size(), QSize(12000 * 156 / 12500, 156));
+    EXPECT_EQ(monoPreview.pixel(75, 75), 0xFF000000u);
+    // Beyond the limit, the header is enough to refuse.
+    const QString tooBig = SparseBmp(dir.filePath("too-big.bmp"), 13000, 13000, 1, {qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    EXPECT_TRUE(platform::ReadPreview(tooBig, 156, 156).isNull());
+}
+
+TEST(ReadPreview, CancelledDecodingGivesNothing) {
+    QTemporaryDir dir;
+    const QString bmp = dir.filePath("a.bmp"), rle = dir.filePath("b.bmp"), jpg = dir.filePath("c.jpg");
+    platform::WriteBmpFile(Gradient(400, 300), bmp);
+    QFile r(rle);
+    ASSERT_TRUE(r.open(QIODevice::WriteOnly));
+    r.write(MakeBmp({W, H, 8, BI_RLE8, Palette(256, Pal8), {}, Rle8Data()}));
+    r.close();
+    QFile j(jpg);
+    ASSERT_TRUE(j.open(QIODevice::WriteOnly));
+    j.write(MakeJpeg({.width = 640, .height = 480, .pixel = [](int x, int y) { return RgbBlocks(x % 48, y % 32); }}));
+    j.close();
+    for (const QString& path : {bmp, rle, jpg}) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_FALSE(platform::ReadPreview(path, 100, 100).isNull());
+        int asked = 0;
+        EXPECT_TRUE(platform::ReadPreview(path, 100, 100, nullptr, [&asked] { return ++asked > 0; }).isNull());
+        EXPECT_GT(asked, 0);
+    }
+}
+
+// Which previews may run on the interface's thread: those whose cost does
+// not grow with the file.
+TEST(ReadPreview, QuickOnlyWhenTheCostIsBounded) {
+    QTemporaryDir dir;
+    auto write = [&](const char* name, const QByteArray& bytes) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    };
+    // 3 MB of RLE8 in absolute runs, and a JPEG padded past 3 MB by a
+    // comment segment... of many comments.
+    QByteArray rleData;
+    for (int row = 0; row < 1500; ++row) {
+        for (int k = 0; k < 8; ++k) rleData.append(char(0)).append(char(250)).append(RandomBytes(250, row * 8 + k));
+        rleData.append(char(0)).append(char(0));
+    }
+    QByteArray padded = BaselineJpeg();
+    for (int i = 0; i < 50; ++i) padded.insert(2, QByteArray("\xFF\xFE\xFF\xF0", 4) + QByteArray(0xFFEE, 'x'));
+    const struct {
+        QString path;
+        bool quick;
+    } cases[] = {
+        {write("small.jpg", BaselineJpeg()), true},
+        {write("small-rle.bmp", MakeBmp({W, H, 8, BI_RLE8, Palette(256, Pal8), {}, Rle8Data()})), true},
+        {write("large-rle.bmp", MakeBmp({2000, 1500, 8, BI_RLE8, Palette(256, Pal8), {}, rleData})), false},
+        {write("large.jpg", padded), false},
+        {SparseBmp(dir.filePath("large.bmp"), 4000, 3000, 24, {}), true},
+        {dir.filePath("missing.bmp"), true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(platform::PreviewIsQuick(c.path), c.quick) << c.path.toStdString();
+    // Both large ones still preview, fully.
+    EXPECT_EQ(platform::ReadPreview(cases[2].path, 160, 160).size(), QSize(160, 120));  // the picture's own shape
+    EXPECT_EQ(platform::ReadPreview(cases[3].path, 160, 160).size(), QSize(48, 32));
+}
+
+// Opening reads the file by its content, as the preview does.
+TEST(ReadPictureFile, ContentDecidesAndTheAssumedKindNamesTheError) {
+    QTemporaryDir dir;
+    auto write = [&](const char* name, const QByteArray& bytes) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    };
+    const QString bmpAsJpg = write("bitmap.jpg", Bmp24(false));
+    const QString jpgAsBmp = write("photo.bmp", BaselineJpeg());
+    const QString text = write("notes.bmp", "plain text, no picture");
+    using platform::PictureKind;
+    EXPECT_EQ(platform::ReadPictureKind(bmpAsJpg), PictureKind::Bmp);
+    EXPECT_EQ(platform::ReadPictureKind(jpgAsBmp), PictureKind::Jpeg);
+    EXPECT_EQ(platform::ReadPictureKind(text), PictureKind::Unknown);
+    for (PictureKind assumed : {PictureKind::Bmp, PictureKind::Jpeg}) {
+        EXPECT_EQ(platform::ReadPictureFile(bmpAsJpg, assumed), platform::ReadBmp(Bmp24(false)));
+        EXPECT_EQ(platform::ReadPictureFile(jpgAsBmp, assumed), platform::DecodeJpeg(BaselineJpeg()));
+    }
+    try {
+        platform::ReadPictureFile(text, PictureKind::Bmp);
+        ADD_FAILURE() << "text read as a picture";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.Message().contains(QLatin1String("Bitmap image is not valid"))) << e.Message().toStdString();
+    }
+    EXPECT_THROW(platform::ReadPictureFile(text, PictureKind::Jpeg), Error);
 }
