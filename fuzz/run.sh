@@ -24,7 +24,7 @@ mkdir -p "$OUT"
 CXX="${CXX_FUZZ:-clang++}"
 FLAGS=(-std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I.)
 read -r -a QT <<<"$(pkg-config --cflags --libs Qt6Gui Qt6Core)"
-SOURCES=(platform/JpegDecoder.cpp platform/BmpDecoder.cpp platform/PictureFile.cpp)
+SOURCES=(platform/JpegDecoder.cpp platform/BmpDecoder.cpp platform/PictureFile.cpp platform/PngFile.cpp)
 
 # Seeds: small pictures made with libjpeg's own tools.
 SEEDS="$OUT/seeds"
