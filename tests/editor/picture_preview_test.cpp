@@ -93,6 +93,7 @@ TEST_F(PicturePreviewTest, PreviewPromisesOnlyWhatOpenDelivers) {
     platform::WriteBmpFile(Pattern(300, 200), dir.filePath("bitmap.jpg"));
     WriteFile(dir.filePath("photo.bmp"), BlueJpeg(64, 40));
     platform::WriteBmpFile(Pattern(300, 200), dir.filePath("picture.png"));
+    platform::WriteBmpFile(Pattern(300, 200), dir.filePath("picture.gif"));
     WriteFile(dir.filePath("notes.txt.jpg"), "plain text");
     WriteFile(dir.filePath("cut.jpg"), BlueJpeg(64, 40).left(200));
     const struct {
@@ -101,7 +102,8 @@ TEST_F(PicturePreviewTest, PreviewPromisesOnlyWhatOpenDelivers) {
     } cases[] = {
         {"bitmap.jpg", {300, 200}},
         {"photo.bmp", {64, 40}},
-        {"picture.png", {500, 500}},
+        {"picture.png", {300, 200}},
+        {"picture.gif", {500, 500}},  // no branch: neither shown nor loaded
         {"notes.txt.jpg", {500, 500}},
         {"cut.jpg", {500, 500}},
     };
