@@ -2,6 +2,8 @@
 
 #include <QFont>
 #include <QFontDatabase>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <exception>
 
 #include "platform/Dialogs.h"
@@ -15,12 +17,11 @@ QString g_title;
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     InstallFontSubstitutions();
+    InstallUiFont();
+    InstallQtTranslations();
 }
 
-void Application::SetTitle(const QString& title) {
-    g_title = title;
-    QApplication::setApplicationDisplayName(title);
-}
+void Application::SetTitle(const QString& title) { g_title = title; }
 
 QString Application::Title() { return g_title; }
 
@@ -52,6 +53,29 @@ bool Application::notify(QObject* receiver, QEvent* event) {
         ReportCurrentException();
         return true;
     }
+}
+
+bool InstallQtTranslations() {
+    static bool loaded = false;
+    if (loaded) return true;
+    const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    for (const char* name : {"qtbase_ja", "qt_ja"}) {
+        auto* translator = new QTranslator(qApp);
+        if (translator->load(QString::fromLatin1(name), dir)) {
+            QCoreApplication::installTranslator(translator);
+            loaded = true;
+            return true;
+        }
+        delete translator;
+    }
+    return false;
+}
+
+void InstallUiFont() {
+    InstallFontSubstitutions();
+    QFont f = QApplication::font();
+    f.setFamilies({QStringLiteral("ＭＳ Ｐゴシック")});
+    QApplication::setFont(f);
 }
 
 void InstallFontSubstitutions() {
