@@ -273,8 +273,8 @@ void TForm_Main::mousePressEvent(QMouseEvent* e) {
     // handler, with coordinates relative to the window.
     // The pixel under the hot spot: the floor of the exact position, never
     // rounded.
-    Image1->NotePress(e->globalPosition());
-    const QPointF exact = e->globalPosition() - mapToGlobal(QPointF(0, 0));
+    Image1->NotePress(e, this);
+    const QPointF exact = TImage::WindowPosition(e, this);
     const QPoint p(static_cast<int>(std::floor(exact.x() + 1e-6)), static_cast<int>(std::floor(exact.y() + 1e-6)));
     platform::Application::Guard([&]() { _Image1_MouseDown_(this, e->button(), p.x(), p.y()); });
     Image1->Flush();

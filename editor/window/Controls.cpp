@@ -21,7 +21,7 @@ TPanel::TPanel(QWidget* parent) : QFrame(parent) {
 
 bool TPanel::HandOnToSurface(QMouseEvent* e) {
     for (TImage* surface : findChildren<TImage*>(Qt::FindDirectChildrenOnly))
-        if (surface->TakeEvent(e)) return true;
+        if (surface->TakeEvent(e, this)) return true;
     return false;
 }
 
@@ -362,8 +362,20 @@ void TImage::paintEvent(QPaintEvent* e) {
     for (const QRect& part : rest) p.fillRect(part, palette().color(QPalette::Window));
 }
 
-QPoint TImage::PixelAt(const QPointF& global) const {
-    const QPointF d = global - mapToGlobal(QPointF(0, 0));
+QPointF TImage::WindowPosition(const QMouseEvent* e, const QWidget* receiver) {
+    // The scene position is the window-level position, kept as a fraction
+    // of a device-independent pixel. An event sent straight to a widget
+    // (not through its window) carries the widget's own position there
+    // instead: then the event's position is all there is.
+    const QPointF offset = receiver->mapTo(receiver->window(), QPointF(0, 0));
+    const QPointF fromScene = e->scenePosition() - offset;
+    if (std::abs(fromScene.x() - e->position().x()) <= 1 && std::abs(fromScene.y() - e->position().y()) <= 1)
+        return e->scenePosition();
+    return e->position() + offset;
+}
+
+QPoint TImage::PixelAt(const QPointF& windowPos) const {
+    const QPointF d = windowPos - mapTo(window(), QPointF(0, 0));
     // A hair of tolerance: positions are whole device pixels divided by the
     // scale factor, and the subtraction may land a rounding error below the
     // pixel's edge.
@@ -371,32 +383,34 @@ QPoint TImage::PixelAt(const QPointF& global) const {
     return QPoint(static_cast<int>(std::floor(d.x() + kEdge)), static_cast<int>(std::floor(d.y() + kEdge)));
 }
 
-void TImage::NotePress(const QPointF& global) {
+void TImage::NotePress(const QMouseEvent* e, const QWidget* receiver) {
     pressNoted_ = true;
-    pressGlobal_ = global;
+    pressGlobal_ = e->globalPosition();
+    pressWindowPos_ = WindowPosition(e, receiver);
 }
 
 platform::TPoint TImage::ScreenCursorPixel() const {
     const QPoint cursor = QCursor::pos();
-    const QPoint p = pressNoted_ && cursor == pressGlobal_.toPoint() ? PixelAt(pressGlobal_) : PixelAt(QPointF(cursor));
+    const QPoint p = pressNoted_ && cursor == pressGlobal_.toPoint() ? PixelAt(pressWindowPos_)
+                                                                     : cursor - mapToGlobal(QPoint(0, 0));
     return {p.x(), p.y()};
 }
 
-bool TImage::TakeEvent(QMouseEvent* e) {
+bool TImage::TakeEvent(QMouseEvent* e, const QWidget* receiver) {
     if (!isVisible()) return false;
-    const bool onSurface = rect().contains(PixelAt(e->globalPosition()));
+    const bool onSurface = rect().contains(PixelAt(WindowPosition(e, receiver)));
     switch (e->type()) {
         case QEvent::MouseButtonPress:
             if (!onSurface) return false;
-            Press(e);
+            Press(e, receiver);
             return true;
         case QEvent::MouseMove:
             if (!onSurface && !leftCaptured_) return false;
-            Move(e);
+            Move(e, receiver);
             return true;
         case QEvent::MouseButtonRelease:
             if (!onSurface && !(leftCaptured_ && e->button() == Qt::LeftButton)) return false;
-            Release(e);
+            Release(e, receiver);
             return true;
         default:
             return false;
@@ -404,29 +418,29 @@ bool TImage::TakeEvent(QMouseEvent* e) {
 }
 
 // Qt gives a child widget a position already rounded to whole
-// device-independent pixels; the surface works from the event's exact screen
+// device-independent pixels; the surface works from the window-level
 // position instead.
 void TImage::mousePressEvent(QMouseEvent* e) {
     // The press may have come here only by rounding: it belongs to the
     // panel around the surface.
-    if (!rect().contains(PixelAt(e->globalPosition()))) return;
-    Press(e);
+    if (!rect().contains(PixelAt(WindowPosition(e, this)))) return;
+    Press(e, this);
 }
 
-void TImage::mouseMoveEvent(QMouseEvent* e) { Move(e); }
+void TImage::mouseMoveEvent(QMouseEvent* e) { Move(e, this); }
 
-void TImage::mouseReleaseEvent(QMouseEvent* e) { Release(e); }
+void TImage::mouseReleaseEvent(QMouseEvent* e) { Release(e, this); }
 
-void TImage::Press(QMouseEvent* e) {
+void TImage::Press(QMouseEvent* e, const QWidget* receiver) {
     if (e->button() == Qt::LeftButton) leftCaptured_ = true;
-    NotePress(e->globalPosition());
-    const QPoint p = PixelAt(e->globalPosition());
+    NotePress(e, receiver);
+    const QPoint p = PixelAt(WindowPosition(e, receiver));
     if (OnMouseDown) OnMouseDown(e->button(), p.x(), p.y());
     Flush();
 }
 
-void TImage::Move(QMouseEvent* e) {
-    const QPoint p = PixelAt(e->globalPosition());
+void TImage::Move(QMouseEvent* e, const QWidget* receiver) {
+    const QPoint p = PixelAt(WindowPosition(e, receiver));
     // Only the left button keeps the pointer captured: a drag with another
     // button is not followed outside the surface.
     if (!leftCaptured_ && !rect().contains(p)) return;
@@ -434,8 +448,8 @@ void TImage::Move(QMouseEvent* e) {
     Flush();
 }
 
-void TImage::Release(QMouseEvent* e) {
-    const QPoint p = PixelAt(e->globalPosition());
+void TImage::Release(QMouseEvent* e, const QWidget* receiver) {
+    const QPoint p = PixelAt(WindowPosition(e, receiver));
     const bool wasLeft = e->button() == Qt::LeftButton;
     const bool captured = wasLeft && leftCaptured_;
     if (wasLeft) leftCaptured_ = false;

@@ -183,22 +183,26 @@ public:
     std::function<void(int x, int y)> OnMouseMove;
     std::function<void(Qt::MouseButton, int x, int y)> OnMouseUp;
 
-    // The surface pixel under a pointer at the device-independent screen
-    // position `global`: the floor of the position, never rounded, so that
-    // every part of an enlarged pixel belongs to that pixel.
-    QPoint PixelAt(const QPointF& global) const;
+    // The exact position of a pointer event in its window's coordinates,
+    // in device-independent pixels kept as a fraction. `receiver` is the
+    // widget the event was given to.
+    static QPointF WindowPosition(const QMouseEvent* e, const QWidget* receiver);
+    // The surface pixel under a pointer at window position `windowPos`: the
+    // floor of the position, never rounded, so that every part of an
+    // enlarged pixel belongs to that pixel.
+    QPoint PixelAt(const QPointF& windowPos) const;
     // The surface pixel under the screen cursor, read now. The cursor is only
     // known in whole device-independent pixels; while it stands where the
     // latest press was (NotePress), that press's exact position is used.
     platform::TPoint ScreenCursorPixel() const;
-    // Records the exact screen position of a press, on the surface or on the
-    // window's own background.
-    void NotePress(const QPointF& global);
+    // Records the exact position of a press given to `receiver`: the surface,
+    // the panel around it or the window's own background.
+    void NotePress(const QMouseEvent* e, const QWidget* receiver);
 
-    // A pointer event that reached a widget other than the surface: handled
-    // as the surface's own when it falls on the surface's pixels by the
-    // exact position, or belongs to a drag the surface has captured.
-    bool TakeEvent(QMouseEvent* e);
+    // A pointer event given to `receiver`, a widget other than the surface:
+    // handled as the surface's own when it falls on the surface's pixels by
+    // the exact position, or belongs to a drag the surface has captured.
+    bool TakeEvent(QMouseEvent* e, const QWidget* receiver);
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -208,12 +212,13 @@ protected:
 
 private:
     void PictureChanged();
-    void Press(QMouseEvent* e);
-    void Move(QMouseEvent* e);
-    void Release(QMouseEvent* e);
+    void Press(QMouseEvent* e, const QWidget* receiver);
+    void Move(QMouseEvent* e, const QWidget* receiver);
+    void Release(QMouseEvent* e, const QWidget* receiver);
     std::unique_ptr<platform::Bitmap> bitmap_;
     bool autoSize_ = false;
     bool leftCaptured_ = false;
     bool pressNoted_ = false;
     QPointF pressGlobal_;
+    QPointF pressWindowPos_;
 };
