@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <cmath>
 
 #include "editor/resources/Art.h"
@@ -32,6 +33,22 @@ auto Guarded(F f) {
 }
 
 void SetPixelFont(QWidget* w, int pixelHeight, bool bold = false) { w->setFont(platform::UiFont(pixelHeight, bold)); }
+
+// A caption a little wider than its button (the substitute font sets
+// half-width kana wider than the original) is set narrower, so that it shows
+// whole instead of being cut at both ends.
+void CondenseToFit(QPushButton* b) {
+    QStyleOptionButton opt;
+    opt.initFrom(b);
+    opt.text = b->text();
+    // A pixel of air on each side of the caption.
+    const int room = b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b).width() - 2;
+    const int width = b->fontMetrics().horizontalAdvance(b->text());
+    if (width <= room || width == 0) return;
+    QFont f = b->font();
+    f.setStretch(100 * room / width);
+    b->setFont(f);
+}
 
 }  // namespace
 
@@ -135,9 +152,12 @@ TForm_Main::TForm_Main(QWidget* parent) : QWidget(parent), ui(std::make_unique<U
     // The width caption is as wide as its text (it sizes itself, like the
     // other labels).
     Label_Hato->resize(Label_Hato->sizeHint().width(), Label_Hato->height());
-    // Return on a focused push button presses it, as on Windows (Qt leaves
-    // that to dialogs and to Space).
-    for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(true);
+    for (QPushButton* b : findChildren<QPushButton*>()) {
+        // Return on a focused push button presses it, as on Windows (Qt
+        // leaves that to dialogs and to Space).
+        b->setAutoDefault(true);
+        CondenseToFit(b);
+    }
     RigButton(30)->SetShowHint(false);
     for (int code = 0; code <= 34; ++code) RigButton(code)->SetGlyph(editor::RigGlyph(code));
     setWindowIcon(editor::AppIcon());

@@ -55,6 +55,24 @@ bool Application::notify(QObject* receiver, QEvent* event) {
     }
 }
 
+namespace {
+// The file type names of the file dialog's list ("Folder", "Drive", "%1
+// File") moved to another context in Qt 6; the Japanese catalogue still has
+// them under the file dialog's.
+class FileTypeNames : public QTranslator {
+public:
+    FileTypeNames(const QTranslator* catalogue, QObject* parent) : QTranslator(parent), catalogue_(catalogue) {}
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char* disambiguation, int n) const override {
+        if (qstrcmp(context, "QAbstractFileIconProvider") != 0) return QString();
+        return catalogue_->translate("QFileDialog", source, disambiguation, n);
+    }
+
+private:
+    const QTranslator* catalogue_;
+};
+}  // namespace
+
 bool InstallQtTranslations() {
     static bool loaded = false;
     if (loaded) return true;
@@ -63,6 +81,7 @@ bool InstallQtTranslations() {
         auto* translator = new QTranslator(qApp);
         if (translator->load(QString::fromLatin1(name), dir)) {
             QCoreApplication::installTranslator(translator);
+            QCoreApplication::installTranslator(new FileTypeNames(translator, qApp));
             loaded = true;
             return true;
         }
