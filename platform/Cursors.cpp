@@ -71,7 +71,14 @@ bool LoadCursorResource(const QString& name, QCursor* out) {
     if (!pm.loadFromData(data, "XPM") || pm.isNull()) return false;
     int hx = 0, hy = 0;
     if (!XpmHotSpot(data, &hx, &hy)) return false;
-    *out = QCursor(AtScreenScale(pm), hx, hy);
+    const QPixmap scaled = AtScreenScale(pm);
+    // Qt's X11 plugin (6.4) places the hot spot in the pixmap's device
+    // pixels, without its ratio; elsewhere it is in the picture's own pixels.
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        hx = qRound(hx * scaled.devicePixelRatio());
+        hy = qRound(hy * scaled.devicePixelRatio());
+    }
+    *out = QCursor(scaled, hx, hy);
     return true;
 }
 

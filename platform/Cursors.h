@@ -33,8 +33,8 @@ QPixmap AtScreenScale(const QPixmap& picture);
 
 // Loads the cursor image `name` (matched without regard to case) from the
 // program's resources: ":/cursors/<name lower-case>.xpm" with its hot spot in
-// the XPM header, drawn at the screen's scale (AtScreenScale; the hot spot
-// stays in the picture's own pixels). Returns false when there is none.
+// the XPM header, drawn at the screen's scale (AtScreenScale) with the hot
+// spot on the same picture pixel. Returns false when there is none.
 bool LoadCursorResource(const QString& name, QCursor* out);
 
 }  // namespace platform
