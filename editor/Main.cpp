@@ -11,6 +11,8 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStyle>
+#include <QStyleOptionButton>
+#include <cmath>
 
 #include "editor/resources/Art.h"
 #include "editor/window/Controls.h"
@@ -32,6 +34,22 @@ auto Guarded(F f) {
 }
 
 void SetPixelFont(QWidget* w, int pixelHeight, bool bold = false) { w->setFont(platform::UiFont(pixelHeight, bold)); }
+
+// A caption a little wider than its button (the substitute font sets
+// half-width kana wider than the original) is set narrower, so that it shows
+// whole instead of being cut at both ends.
+void CondenseToFit(QPushButton* b) {
+    QStyleOptionButton opt;
+    opt.initFrom(b);
+    opt.text = b->text();
+    // A pixel of air on each side of the caption.
+    const int room = b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b).width() - 2;
+    const int width = b->fontMetrics().horizontalAdvance(b->text());
+    if (width <= room || width == 0) return;
+    QFont f = b->font();
+    f.setStretch(100 * room / width);
+    b->setFont(f);
+}
 
 }  // namespace
 
@@ -135,6 +153,12 @@ TForm_Main::TForm_Main(QWidget* parent) : QWidget(parent), ui(std::make_unique<U
     // The width caption is as wide as its text (it sizes itself, like the
     // other labels).
     Label_Hato->resize(Label_Hato->sizeHint().width(), Label_Hato->height());
+    for (QPushButton* b : findChildren<QPushButton*>()) {
+        // Return on a focused push button presses it, as on Windows (Qt
+        // leaves that to dialogs and to Space).
+        b->setAutoDefault(true);
+        CondenseToFit(b);
+    }
     RigButton(30)->SetShowHint(false);
     for (int code = 0; code <= 34; ++code) RigButton(code)->SetGlyph(editor::RigGlyph(code));
     setWindowIcon(editor::AppIcon());
@@ -231,6 +255,30 @@ bool TForm_Main::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+bool TForm_Main::IsTabStop(QWidget* w) const {
+    if (w == this || w->window() != this) return false;
+    if ((w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus || w->focusProxy()) return false;
+    if (!w->isVisible() || !w->isEnabled() || w->size().isEmpty()) return false;
+    // Covered: what lies at the control's centre is not the control.
+    const QWidget* top = childAt(w->mapTo(this, w->rect().center()));
+    return top == w || (top && w->isAncestorOf(top));
+}
+
+bool TForm_Main::focusNextPrevChild(bool next) {
+    QWidget* start = focusWidget() ? focusWidget() : this;
+    QWidget* w = start;
+    // The focus chain is a ring; bounded in case it is not.
+    for (int guard = 0; guard < 10000; ++guard) {
+        w = next ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == start) break;
+        if (IsTabStop(w)) {
+            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return false;
+}
+
 void TForm_Main::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     if (shown_) return;
@@ -245,7 +293,11 @@ void TForm_Main::showEvent(QShowEvent* e) {
 void TForm_Main::mousePressEvent(QMouseEvent* e) {
     // A press on the window's own background goes to the surface's press
     // handler, with coordinates relative to the window.
-    const QPoint p = e->position().toPoint();
+    // The pixel under the hot spot: the floor of the exact position, never
+    // rounded.
+    Image1->NotePress(e, this);
+    const QPointF exact = TImage::WindowPosition(e, this);
+    const QPoint p(static_cast<int>(std::floor(exact.x() + 1e-6)), static_cast<int>(std::floor(exact.y() + 1e-6)));
     platform::Application::Guard([&]() { _Image1_MouseDown_(this, e->button(), p.x(), p.y()); });
     Image1->Flush();
 }

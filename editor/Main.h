@@ -218,9 +218,13 @@ protected:
     void showEvent(QShowEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Tab and Shift+Tab stop only at controls the user can see: shown, of
+    // some size, enabled and not covered by the palette in front.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void WireEvents();
+    bool IsTabStop(QWidget* w) const;
     std::unique_ptr<Ui::TForm_Main> ui;
     std::array<TSpeedButton*, 35> rigButtons_{};
     std::array<TSpeedButton*, 10> mapButtons_{};

@@ -2,6 +2,8 @@
 
 #include <QFont>
 #include <QFontDatabase>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <exception>
 
 #include "platform/Dialogs.h"
@@ -15,12 +17,11 @@ QString g_title;
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     InstallFontSubstitutions();
+    InstallUiFont();
+    InstallQtTranslations();
 }
 
-void Application::SetTitle(const QString& title) {
-    g_title = title;
-    QApplication::setApplicationDisplayName(title);
-}
+void Application::SetTitle(const QString& title) { g_title = title; }
 
 QString Application::Title() { return g_title; }
 
@@ -52,6 +53,48 @@ bool Application::notify(QObject* receiver, QEvent* event) {
         ReportCurrentException();
         return true;
     }
+}
+
+namespace {
+// The file type names of the file dialog's list ("Folder", "Drive", "%1
+// File") moved to another context in Qt 6; the Japanese catalogue still has
+// them under the file dialog's.
+class FileTypeNames : public QTranslator {
+public:
+    FileTypeNames(const QTranslator* catalogue, QObject* parent) : QTranslator(parent), catalogue_(catalogue) {}
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char* disambiguation, int n) const override {
+        if (qstrcmp(context, "QAbstractFileIconProvider") != 0) return QString();
+        return catalogue_->translate("QFileDialog", source, disambiguation, n);
+    }
+
+private:
+    const QTranslator* catalogue_;
+};
+}  // namespace
+
+bool InstallQtTranslations() {
+    static bool loaded = false;
+    if (loaded) return true;
+    const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    for (const char* name : {"qtbase_ja", "qt_ja"}) {
+        auto* translator = new QTranslator(qApp);
+        if (translator->load(QString::fromLatin1(name), dir)) {
+            QCoreApplication::installTranslator(translator);
+            QCoreApplication::installTranslator(new FileTypeNames(translator, qApp));
+            loaded = true;
+            return true;
+        }
+        delete translator;
+    }
+    return false;
+}
+
+void InstallUiFont() {
+    InstallFontSubstitutions();
+    QFont f = QApplication::font();
+    f.setFamilies({QStringLiteral("ＭＳ Ｐゴシック")});
+    QApplication::setFont(f);
 }
 
 void InstallFontSubstitutions() {

@@ -2,6 +2,11 @@
 // The application object: title, message loop and the application-wide error
 // box. An exception that escapes an event handler is shown in an error box
 // captioned with the application title, and the program goes on.
+//
+// The whole program speaks Japanese whatever the locale: Qt's own texts (file
+// dialogs, context menus, standard buttons) come from Qt's Japanese
+// translations, and every window, dialog and message box uses the one
+// proportional UI font.
 
 #include <QApplication>
 #include <QString>
@@ -12,6 +17,9 @@ class Application : public QApplication {
 public:
     Application(int& argc, char** argv);
 
+    // The program's title, for the code that shows it (plain message boxes,
+    // the error box). It is not Qt's application display name: on X11 Qt
+    // would append that to the title of every window.
     static void SetTitle(const QString& title);
     static QString Title();
 
@@ -34,6 +42,16 @@ public:
     }
     static void ReportCurrentException();
 };
+
+// Loads Qt's own Japanese translations (qtbase_ja, else qt_ja) from Qt's
+// translations folder. Returns false when none is there; the program then
+// runs with Qt's English texts. Idempotent.
+bool InstallQtTranslations();
+
+// Makes the substitute of "ＭＳ Ｐゴシック" the application font (keeping its
+// size), so that message boxes and file dialogs use the family of the
+// windows rather than the locale's fixed-width default.
+void InstallUiFont();
 
 // Installs the font substitutions the programs rely on
 // ("ＭＳ Ｐゴシック" -> IPAPGothic). Idempotent.

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QPixmap>
+#include <QScreen>
 #include <map>
 
 namespace platform {
@@ -28,6 +30,18 @@ bool XpmHotSpot(const QByteArray& xpm, int* hx, int* hy) {
     return okx && oky;
 }
 }  // namespace
+
+QPixmap AtScreenScale(const QPixmap& picture) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
+    if (ratio == 1.0 || picture.isNull()) return picture;
+    // Every picture pixel becomes a block of screen pixels, as the drawing
+    // itself is enlarged: no smoothing, the outline stays crisp.
+    QPixmap scaled = picture.scaled(qRound(picture.width() * ratio), qRound(picture.height() * ratio),
+                                    Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    scaled.setDevicePixelRatio(ratio);
+    return scaled;
+}
 
 void Screen::RegisterCursor(int code, const QCursor& cursor) { Registry()[code] = cursor; }
 
@@ -57,7 +71,14 @@ bool LoadCursorResource(const QString& name, QCursor* out) {
     if (!pm.loadFromData(data, "XPM") || pm.isNull()) return false;
     int hx = 0, hy = 0;
     if (!XpmHotSpot(data, &hx, &hy)) return false;
-    *out = QCursor(pm, hx, hy);
+    const QPixmap scaled = AtScreenScale(pm);
+    // Qt's X11 plugin (6.4) places the hot spot in the pixmap's device
+    // pixels, without its ratio; elsewhere it is in the picture's own pixels.
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        hx = qRound(hx * scaled.devicePixelRatio());
+        hy = qRound(hy * scaled.devicePixelRatio());
+    }
+    *out = QCursor(scaled, hx, hy);
     return true;
 }
 

@@ -4,6 +4,7 @@
 // the program shows it.
 
 #include <QCursor>
+#include <QPixmap>
 #include <QString>
 
 namespace platform {
@@ -25,9 +26,15 @@ public:
     static int Cursor();
 };
 
+// `picture` enlarged to the primary screen's device pixel ratio (its logical
+// size unchanged), so that a cursor drawn from it keeps its size relative to
+// the drawing at any scale factor.
+QPixmap AtScreenScale(const QPixmap& picture);
+
 // Loads the cursor image `name` (matched without regard to case) from the
 // program's resources: ":/cursors/<name lower-case>.xpm" with its hot spot in
-// the XPM header. Returns false when there is none.
+// the XPM header, drawn at the screen's scale (AtScreenScale) with the hot
+// spot on the same picture pixel. Returns false when there is none.
 bool LoadCursorResource(const QString& name, QCursor* out);
 
 }  // namespace platform

@@ -1,7 +1,5 @@
 // The drawing surface's pointer handlers: press, move and release, in rig
 // mode by the rig tool code, in point-map mode by the button set.
-#include <QCursor>
-
 #include "editor/Main.h"
 #include "editor/map/Symbols.h"
 #include "editor/rig/Stamps.h"
@@ -13,8 +11,8 @@
 void TForm_Main::_Image1_MouseDown_(QWidget*, Qt::MouseButton, int X, int Y) {
     // The press position over the surface comes from the screen cursor, read
     // afresh for each coordinate.
-    FDownPos.X = QCursor::pos().x() - Image1->mapToGlobal(QPoint(0, 0)).x();
-    FDownPos.Y = QCursor::pos().y() - Image1->mapToGlobal(QPoint(0, 0)).y();
+    FDownPos.X = Image1->ScreenCursorPixel().X;
+    FDownPos.Y = Image1->ScreenCursorPixel().Y;
 
     if (IsRigMode()) {
         const int code = FRigTool;

@@ -1,12 +1,16 @@
 #include "editor/window/Controls.h"
 
+#include <QCursor>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRadioButton>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
+#include <QStyledItemDelegate>
+#include <cmath>
 
 // ---------------------------------------------------------------- TPanel
 
@@ -15,7 +19,14 @@ TPanel::TPanel(QWidget* parent) : QFrame(parent) {
     setAutoFillBackground(true);
 }
 
+bool TPanel::HandOnToSurface(QMouseEvent* e) {
+    for (TImage* surface : findChildren<TImage*>(Qt::FindDirectChildrenOnly))
+        if (surface->TakeEvent(e, this)) return true;
+    return false;
+}
+
 void TPanel::mouseMoveEvent(QMouseEvent* e) {
+    if (HandOnToSurface(e)) return;
     // Moves that reach the panel from a child that ignored them do not count:
     // only the bare background reacts.
     const QPoint p = e->position().toPoint();
@@ -23,7 +34,15 @@ void TPanel::mouseMoveEvent(QMouseEvent* e) {
     QFrame::mouseMoveEvent(e);
 }
 
-void TPanel::mousePressEvent(QMouseEvent* e) { e->accept(); }
+void TPanel::mousePressEvent(QMouseEvent* e) {
+    HandOnToSurface(e);
+    e->accept();
+}
+
+void TPanel::mouseReleaseEvent(QMouseEvent* e) {
+    HandOnToSurface(e);
+    e->accept();
+}
 
 // ---------------------------------------------------------- TSpeedButton
 
@@ -103,7 +122,32 @@ void TRadioGroup::setItemIndex(int index) {
         const QSignalBlocker block(buttons_[i]);
         buttons_[i]->setChecked(static_cast<int>(i) == index_);
     }
+    UpdateTabStop();
     if (OnClick) OnClick();
+}
+
+void TRadioGroup::UpdateTabStop() {
+    const int stop = index_ >= 0 ? index_ : 0;
+    for (size_t i = 0; i < buttons_.size(); ++i)
+        buttons_[i]->setFocusPolicy(static_cast<int>(i) == stop ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+bool TRadioGroup::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return QGroupBox::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    int step = 0;
+    if (key == Qt::Key_Up || key == Qt::Key_Left) step = -1;
+    if (key == Qt::Key_Down || key == Qt::Key_Right) step = 1;
+    const int n = static_cast<int>(buttons_.size());
+    if (step == 0 || n == 0) return QGroupBox::eventFilter(watched, event);
+    int at = 0;
+    while (at < n && buttons_[static_cast<size_t>(at)] != watched) ++at;
+    if (at == n) return QGroupBox::eventFilter(watched, event);
+    // The next item round the group, as on Windows.
+    const int to = (at + step + n) % n;
+    setItemIndex(to);
+    buttons_[static_cast<size_t>(to)]->setFocus(Qt::TabFocusReason);
+    return true;
 }
 
 void TRadioGroup::Rebuild() {
@@ -121,9 +165,11 @@ void TRadioGroup::Rebuild() {
             }
             setItemIndex(i);
         });
+        b->installEventFilter(this);
         b->show();
         buttons_.push_back(b);
     }
+    UpdateTabStop();
     Arrange();
 }
 
@@ -168,7 +214,19 @@ constexpr NamedColor kColors[] = {
 };
 }  // namespace
 
+namespace {
+// The drop-down's rows are 16 pixels high.
+class ColorItemDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return QSize(QStyledItemDelegate::sizeHint(option, index).width(), TColorBox::kItemHeight);
+    }
+};
+}  // namespace
+
 TColorBox::TColorBox(QWidget* parent) : QComboBox(parent) {
+    setItemDelegate(new ColorItemDelegate(this));
     setIconSize(QSize(22, 12));
     for (const NamedColor& nc : kColors) {
         QPixmap swatch(22, 12);
@@ -215,8 +273,25 @@ TUpDown::TUpDown(QWidget* parent)
 }
 
 void TUpDown::SetAssociate(QLineEdit* edit) {
+    if (edit_) edit_->removeEventFilter(this);
     edit_ = edit;
+    if (edit_) edit_->installEventFilter(this);
     setPosition(pos_);
+}
+
+bool TUpDown::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == edit_ && event->type() == QEvent::KeyPress && isEnabled()) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Up) {
+            StepUp();
+            return true;
+        }
+        if (key == Qt::Key_Down) {
+            StepDown();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TUpDown::setPosition(int v) {
@@ -297,15 +372,85 @@ void TImage::paintEvent(QPaintEvent* e) {
     for (const QRect& part : rest) p.fillRect(part, palette().color(QPalette::Window));
 }
 
+QPointF TImage::WindowPosition(const QMouseEvent* e, const QWidget* receiver) {
+    // The scene position is the window-level position, kept as a fraction
+    // of a device-independent pixel. An event sent straight to a widget
+    // (not through its window) carries the widget's own position there
+    // instead: then the event's position is all there is.
+    const QPointF offset = receiver->mapTo(receiver->window(), QPointF(0, 0));
+    const QPointF fromScene = e->scenePosition() - offset;
+    if (std::abs(fromScene.x() - e->position().x()) <= 1 && std::abs(fromScene.y() - e->position().y()) <= 1)
+        return e->scenePosition();
+    return e->position() + offset;
+}
+
+QPoint TImage::PixelAt(const QPointF& windowPos) const {
+    const QPointF d = windowPos - mapTo(window(), QPointF(0, 0));
+    // A hair of tolerance: positions are whole device pixels divided by the
+    // scale factor, and the subtraction may land a rounding error below the
+    // pixel's edge.
+    constexpr double kEdge = 1e-6;
+    return QPoint(static_cast<int>(std::floor(d.x() + kEdge)), static_cast<int>(std::floor(d.y() + kEdge)));
+}
+
+void TImage::NotePress(const QMouseEvent* e, const QWidget* receiver) {
+    pressNoted_ = true;
+    pressGlobal_ = e->globalPosition();
+    pressWindowPos_ = WindowPosition(e, receiver);
+}
+
+platform::TPoint TImage::ScreenCursorPixel() const {
+    const QPoint cursor = QCursor::pos();
+    const QPoint p = pressNoted_ && cursor == pressGlobal_.toPoint() ? PixelAt(pressWindowPos_)
+                                                                     : cursor - mapToGlobal(QPoint(0, 0));
+    return {p.x(), p.y()};
+}
+
+bool TImage::TakeEvent(QMouseEvent* e, const QWidget* receiver) {
+    if (!isVisible()) return false;
+    const bool onSurface = rect().contains(PixelAt(WindowPosition(e, receiver)));
+    switch (e->type()) {
+        case QEvent::MouseButtonPress:
+            if (!onSurface) return false;
+            Press(e, receiver);
+            return true;
+        case QEvent::MouseMove:
+            if (!onSurface && !leftCaptured_) return false;
+            Move(e, receiver);
+            return true;
+        case QEvent::MouseButtonRelease:
+            if (!onSurface && !(leftCaptured_ && e->button() == Qt::LeftButton)) return false;
+            Release(e, receiver);
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Qt gives a child widget a position already rounded to whole
+// device-independent pixels; the surface works from the window-level
+// position instead.
 void TImage::mousePressEvent(QMouseEvent* e) {
+    // The press may have come here only by rounding: it belongs to the
+    // panel around the surface.
+    if (!rect().contains(PixelAt(WindowPosition(e, this)))) return;
+    Press(e, this);
+}
+
+void TImage::mouseMoveEvent(QMouseEvent* e) { Move(e, this); }
+
+void TImage::mouseReleaseEvent(QMouseEvent* e) { Release(e, this); }
+
+void TImage::Press(QMouseEvent* e, const QWidget* receiver) {
     if (e->button() == Qt::LeftButton) leftCaptured_ = true;
-    const QPoint p = e->position().toPoint();
+    NotePress(e, receiver);
+    const QPoint p = PixelAt(WindowPosition(e, receiver));
     if (OnMouseDown) OnMouseDown(e->button(), p.x(), p.y());
     Flush();
 }
 
-void TImage::mouseMoveEvent(QMouseEvent* e) {
-    const QPoint p = e->position().toPoint();
+void TImage::Move(QMouseEvent* e, const QWidget* receiver) {
+    const QPoint p = PixelAt(WindowPosition(e, receiver));
     // Only the left button keeps the pointer captured: a drag with another
     // button is not followed outside the surface.
     if (!leftCaptured_ && !rect().contains(p)) return;
@@ -313,11 +458,12 @@ void TImage::mouseMoveEvent(QMouseEvent* e) {
     Flush();
 }
 
-void TImage::mouseReleaseEvent(QMouseEvent* e) {
-    const QPoint p = e->position().toPoint();
+void TImage::Release(QMouseEvent* e, const QWidget* receiver) {
+    const QPoint p = PixelAt(WindowPosition(e, receiver));
     const bool wasLeft = e->button() == Qt::LeftButton;
+    const bool captured = wasLeft && leftCaptured_;
     if (wasLeft) leftCaptured_ = false;
-    if (!wasLeft && !rect().contains(p)) return;
+    if (!captured && !rect().contains(p)) return;
     if (OnMouseUp) OnMouseUp(e->button(), p.x(), p.y());
     Flush();
 }

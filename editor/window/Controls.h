@@ -19,6 +19,11 @@ class QLineEdit;
 
 // A panel: a frame that tells its owner about pointer moves over its bare
 // background (not over its child controls).
+//
+// Under a scale factor Qt picks the receiving widget by the pointer position
+// rounded to whole device-independent pixels, so the right or bottom half of
+// a drawing surface's last pixel arrives here: the panel hands such events
+// on to the surface (see TImage::TakeEvent).
 class TPanel : public QFrame {
     Q_OBJECT
 public:
@@ -30,6 +35,10 @@ protected:
     // A press on the panel belongs to the panel: it does not travel on to
     // the window (whose own presses go to the drawing surface).
     void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+private:
+    bool HandOnToSurface(QMouseEvent* e);
 };
 
 // A push button that stays down; exclusive within its button group. Its Tag
@@ -65,6 +74,8 @@ private:
 
 // A group box with a column layout of radio buttons. Choosing an item (by the
 // user, or by setting ItemIndex from code to another value) runs OnClick.
+// The group is one Tab stop (its chosen item, or the first when none is); the
+// arrow keys choose the previous or next item.
 class TRadioGroup : public QGroupBox {
     Q_OBJECT
     Q_PROPERTY(QStringList items READ Items WRITE setItems)
@@ -85,10 +96,12 @@ public:
 protected:
     void resizeEvent(QResizeEvent* e) override;
     void changeEvent(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Rebuild();
     void Arrange();
+    void UpdateTabStop();
     QStringList items_;
     int columns_ = 1;
     int index_ = -1;
@@ -99,6 +112,7 @@ private:
 class TColorBox : public QComboBox {
     Q_OBJECT
 public:
+    static constexpr int kItemHeight = 16;
     explicit TColorBox(QWidget* parent = nullptr);
     platform::Color Selected() const;
     bool SelectColor(platform::Color c);
@@ -108,6 +122,7 @@ public:
 };
 
 // Up and down arrows that step the number in an associated read-only edit.
+// The Up and Down keys in the edit step it as the arrows do.
 class TUpDown : public QWidget {
     Q_OBJECT
     Q_PROPERTY(int Min READ Min WRITE setMin)
@@ -133,6 +148,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent* e) override;
     void changeEvent(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     int min_ = 0, max_ = 100, inc_ = 1, pos_ = 0;
@@ -170,6 +186,27 @@ public:
     std::function<void(int x, int y)> OnMouseMove;
     std::function<void(Qt::MouseButton, int x, int y)> OnMouseUp;
 
+    // The exact position of a pointer event in its window's coordinates,
+    // in device-independent pixels kept as a fraction. `receiver` is the
+    // widget the event was given to.
+    static QPointF WindowPosition(const QMouseEvent* e, const QWidget* receiver);
+    // The surface pixel under a pointer at window position `windowPos`: the
+    // floor of the position, never rounded, so that every part of an
+    // enlarged pixel belongs to that pixel.
+    QPoint PixelAt(const QPointF& windowPos) const;
+    // The surface pixel under the screen cursor, read now. The cursor is only
+    // known in whole device-independent pixels; while it stands where the
+    // latest press was (NotePress), that press's exact position is used.
+    platform::TPoint ScreenCursorPixel() const;
+    // Records the exact position of a press given to `receiver`: the surface,
+    // the panel around it or the window's own background.
+    void NotePress(const QMouseEvent* e, const QWidget* receiver);
+
+    // A pointer event given to `receiver`, a widget other than the surface:
+    // handled as the surface's own when it falls on the surface's pixels by
+    // the exact position, or belongs to a drag the surface has captured.
+    bool TakeEvent(QMouseEvent* e, const QWidget* receiver);
+
 protected:
     void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
@@ -178,7 +215,13 @@ protected:
 
 private:
     void PictureChanged();
+    void Press(QMouseEvent* e, const QWidget* receiver);
+    void Move(QMouseEvent* e, const QWidget* receiver);
+    void Release(QMouseEvent* e, const QWidget* receiver);
     std::unique_ptr<platform::Bitmap> bitmap_;
     bool autoSize_ = false;
     bool leftCaptured_ = false;
+    bool pressNoted_ = false;
+    QPointF pressGlobal_;
+    QPointF pressWindowPos_;
 };

@@ -2,11 +2,14 @@
 // and paste from the clipboard, load a BMP, JPEG or PNG file, clear.
 #include "editor/window/PictureIO.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPixmap>
 #include <QThread>
@@ -180,7 +183,43 @@ QFileDialog* MakeSavePictureDialog(QWidget* parent) {
     return d;
 }
 
+namespace {
+
+QLineEdit* NameField(QFileDialog* dialog) { return dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); }
+
+// The dialog is kept between uses. Its name field's completer stays attached
+// only while the dialog is open: the file list loads a folder in the
+// background, and a completer still attached when it arrives would pop up
+// over the window after the dialog has closed (and eat the next click).
+void AttachNameCompleter(QFileDialog* dialog) {
+    QLineEdit* field = NameField(dialog);
+    if (!field || field->completer()) return;
+    if (auto* completer = dialog->findChild<QCompleter*>()) field->setCompleter(completer);
+}
+
+void DetachNameCompleter(QFileDialog* dialog) {
+    QLineEdit* field = NameField(dialog);
+    if (!field) return;
+    if (QCompleter* completer = field->completer()) {
+        if (completer->popup()) completer->popup()->hide();
+        field->setCompleter(nullptr);
+    }
+}
+
+// The name from the last use is shown selected, so that typing replaces it.
+void SelectName(QFileDialog* dialog) {
+    if (QLineEdit* field = NameField(dialog)) field->selectAll();
+}
+
+}  // namespace
+
 std::optional<QString> ExecutePictureDialog(QFileDialog* dialog) {
+    AttachNameCompleter(dialog);
+    SelectName(dialog);
+    struct Detach {
+        QFileDialog* d;
+        ~Detach() { DetachNameCompleter(d); }
+    } detach{dialog};
     int result;
     if (Hook()) {
         dialog->setResult(QDialog::Rejected);

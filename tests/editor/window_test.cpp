@@ -2,7 +2,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QAbstractItemView>
+#include <QFileDialog>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTemporaryFile>
+#include <algorithm>
+#include <set>
 
 #include "FormFixture.h"
 #include "editor/window/VersionInfo.h"
@@ -183,6 +190,165 @@ TEST_F(WindowTest, AMissingCursorRaisesItsError) {
     } catch (const platform::Error& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("Can not load the cursor [Cursor_099]"));
     }
+}
+
+// ---- keyboard, as on the other windows of a Windows desktop ----
+
+class KeyboardTest : public FormFixture {
+protected:
+    void SetUp() override {
+        FormFixture::SetUp();
+        QApplication::setActiveWindow(form.get());
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+
+    // The controls that Tab (or Shift+Tab) visits from the focused one,
+    // once round.
+    std::vector<QWidget*> TabRound(bool back = false) {
+        std::vector<QWidget*> seen;
+        QWidget* start = QApplication::focusWidget();
+        for (int i = 0; i < 200; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), back ? Qt::Key_Backtab : Qt::Key_Tab,
+                            back ? Qt::ShiftModifier : Qt::NoModifier);
+            QWidget* now = QApplication::focusWidget();
+            if (now == start) break;
+            seen.push_back(now);
+        }
+        return seen;
+    }
+
+    // What the user sees at the control's centre is the control.
+    bool Uncovered(QWidget* w) const {
+        QWidget* top = form->childAt(w->mapTo(form.get(), w->rect().center()));
+        return top == w || w->isAncestorOf(top);
+    }
+};
+
+TEST_F(KeyboardTest, ReturnOnAFocusedPushButtonPressesIt) {
+    form->Btn_Clip->setFocus();
+    boxes.clear();
+    QTest::keyClick(form->Btn_Clip, Qt::Key_Return);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("クリップボードにコピーしました"));
+    // The keypad's Enter as well: the mode switch.
+    form->Btn_Shikake_Or_Point->setFocus();
+    QTest::keyClick(form->Btn_Shikake_Or_Point, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_FALSE(form->IsRigMode());
+}
+
+TEST_F(KeyboardTest, TabStopsOnlyAtControlsTheUserCanSee) {
+    for (bool rig : {true, false}) {
+        SCOPED_TRACE(rig ? "rig mode" : "point-map mode");
+        if (!rig) {
+            form->Btn_Shikake_Or_PointClick();
+            form->R_Group1->setItemIndex(1);  // the line set: its groups enabled
+        }
+        form->Btn_Shikake_Or_Point->setFocus(Qt::OtherFocusReason);
+        for (bool back : {false, true}) {
+            const std::vector<QWidget*> round = TabRound(back);
+            EXPECT_GE(round.size(), 6u);
+            std::set<QWidget*> once;
+            for (QWidget* w : round) {
+                SCOPED_TRACE(w->objectName().toStdString() + " " + w->metaObject()->className());
+                EXPECT_TRUE(once.insert(w).second);
+                EXPECT_TRUE(w->isVisible() && w->isEnabled() && !w->size().isEmpty());
+                EXPECT_TRUE(Uncovered(w));
+                EXPECT_NE(w, form->Edit_X);
+                EXPECT_NE(w, form->Edit_Y);
+                // Rig mode: nothing of the point-map palette behind; point-map
+                // mode: the rig palette's undo button lies behind it.
+                if (rig) EXPECT_FALSE(form->Panel_Point->isAncestorOf(w));
+                EXPECT_NE(w, form->Btn_Undo_1);
+            }
+            const auto onMapPalette =
+                std::count_if(round.begin(), round.end(), [&](QWidget* w) { return form->Panel_Point->isAncestorOf(w); });
+            if (!rig) EXPECT_GE(onMapPalette, 3);
+            // A radio group is one stop.
+            for (TRadioGroup* g : {form->R_Group1, form->R_Group_line, form->R_Group2}) {
+                const auto inGroup = std::count_if(round.begin(), round.end(), [&](QWidget* w) { return g->isAncestorOf(w); });
+                EXPECT_EQ(inGroup, rig ? 0 : 1) << g->objectName().toStdString();
+            }
+        }
+    }
+}
+
+TEST_F(KeyboardTest, ArrowKeysChooseWithinARadioGroup) {
+    form->Btn_Shikake_Or_PointClick();
+    TRadioGroup* g = form->R_Group1;
+    ASSERT_EQ(g->ItemIndex(), 0);
+    g->Button(0)->setFocus(Qt::TabFocusReason);
+    struct Step {
+        Qt::Key key;
+        int index;
+    };
+    // Round the group in both directions, as on Windows.
+    for (Step st : {Step{Qt::Key_Right, 1}, Step{Qt::Key_Down, 2}, Step{Qt::Key_Down, 0}, Step{Qt::Key_Up, 2},
+                    Step{Qt::Key_Left, 1}}) {
+        QTest::keyClick(QApplication::focusWidget(), st.key);
+        EXPECT_EQ(g->ItemIndex(), st.index);
+        EXPECT_EQ(QApplication::focusWidget(), g->Button(st.index));
+    }
+    // The choice ran the group's click handler: the line set's groups are on.
+    EXPECT_TRUE(form->R_Group_line->isEnabled());
+    // Tab leaves the group at once, from the chosen item.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_FALSE(g->isAncestorOf(QApplication::focusWidget()));
+}
+
+TEST_F(KeyboardTest, UpAndDownStepTheBreakwaterWidth) {
+    form->Btn_Shikake_Or_PointClick();
+    form->Edit_Haba->setFocus();
+    const struct {
+        Qt::Key key;
+        int times;
+        const char* text;
+    } steps[] = {{Qt::Key_Up, 1, "25"}, {Qt::Key_Up, 20, "100"}, {Qt::Key_Down, 1, "95"}, {Qt::Key_Down, 30, "20"}};
+    for (const auto& st : steps) {
+        for (int i = 0; i < st.times; ++i) QTest::keyClick(form->Edit_Haba, st.key);
+        EXPECT_EQ(form->Edit_Haba->text(), QString::fromLatin1(st.text));
+        EXPECT_EQ(form->UpDown1->Position(), form->Edit_Haba->text().toInt());
+    }
+    // Typing still changes nothing.
+    QTest::keyClicks(form->Edit_Haba, QStringLiteral("7"));
+    EXPECT_EQ(form->Edit_Haba->text(), QStringLiteral("20"));
+}
+
+// ---- captions and the colour list ----
+
+TEST_F(WindowTest, EveryPushButtonCaptionFitsItsButton) {
+    for (QPushButton* b : form->findChildren<QPushButton*>()) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        QStyleOptionButton opt;
+        opt.initFrom(b);
+        opt.text = b->text();
+        const QRect room = b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b);
+        EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()), room.width());
+    }
+    EXPECT_EQ(form->Btn_ClipBord->size(), QSize(86, 25));
+    EXPECT_EQ(form->Btn_ClipBord->font().pixelSize(), 13);
+}
+
+TEST_F(WindowTest, ColourItemsAreSixteenPixelsHigh) {
+    QAbstractItemView* list = form->ColorBox1->view();
+    for (int i = 0; i < form->ColorBox1->count(); ++i) EXPECT_EQ(list->sizeHintForRow(i), 16) << i;
+    form->ColorBox1->showPopup();
+    QApplication::processEvents();
+    EXPECT_EQ(list->visualRect(list->model()->index(3, 0)).height(), 16);
+    form->ColorBox1->hidePopup();
+}
+
+// ---- titles ----
+
+TEST_F(WindowTest, NoWindowTitleCarriesTheProgramName) {
+    const QString program = QStringLiteral("仕掛けエディター");
+    EXPECT_EQ(platform::Application::Title(), program);
+    EXPECT_NE(QGuiApplication::applicationDisplayName(), program);
+    const QStringList titles = {form->windowTitle(), form->OpenPicDialog1()->windowTitle(),
+                                form->SavePictureDialog1()->windowTitle()};
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("仕掛け（地図）エディター"), QStringLiteral("開く"),
+                                   QStringLiteral("名前を付けて保存")}));
+    for (const QString& t : titles) EXPECT_FALSE(t.endsWith(QStringLiteral(" — ") + program)) << t.toStdString();
 }
 
 }  // namespace
