@@ -30,6 +30,9 @@ class TForm_Main;
 namespace platform {
 class Canvas;
 }
+namespace editor {
+struct BandOutline;
+}
 class QFileDialog;
 class QLabel;
 class QLineEdit;
@@ -205,6 +208,10 @@ public:
     TPoint FBandStartCorner;
     TPoint FDividerEnd;
     TPoint FDividerStart;
+    // The breakwater outline on the canvas: FStartPt, FLastPt and the corner
+    // and divider fields read and written as one.
+    editor::BandOutline BandOutlineShown() const;
+    void SetBandOutlineShown(const editor::BandOutline& outline);
 
     // The file dialogs (made on first use).
     QFileDialog* OpenPicDialog1();

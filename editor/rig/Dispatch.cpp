@@ -3,6 +3,7 @@
 #include <QCursor>
 
 #include "editor/Main.h"
+#include "editor/map/Breakwater.h"
 #include "editor/map/Symbols.h"
 #include "editor/rig/Stamps.h"
 #include "editor/rig/ToolCodes.h"
@@ -54,7 +55,7 @@ void TForm_Main::_Image1_MouseDown_(QWidget*, Qt::MouseButton, int X, int Y) {
 
     FMouseIsDown = true;
     SurfaceCanvas().MoveTo(X, Y);
-    FStartPt = FLastPt = FBandEndCorner = FBandStartCorner = FDividerEnd = FDividerStart = {X, Y};
+    SetBandOutlineShown(editor::BandOutline::AtPress({X, Y}));
     FBandOffset = FQuarterOffset = FThreeQuarterOffset = {0, 0};
     if (R_Group1->ItemIndex() != 2) return;
     if (editor::IsMapSymbolCode(FMapTool)) {
