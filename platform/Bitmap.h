@@ -28,8 +28,8 @@ public:
 
     Canvas& GetCanvas() { return *canvas_; }
     const QImage& Image() const { return image_; }
-    // Direct pixel access for loaders and the surface widget; always
-    // Format_RGB32.
+    // Direct pixel access, for tests that lay a picture out pixel by pixel;
+    // always Format_RGB32.
     QImage& MutableImage() { return image_; }
 
     // Takes size and pixels of `image`; the canvas is fresh.
