@@ -28,10 +28,7 @@ namespace {
 // The tool cursors, in the order they are registered.
 constexpr int kCursorCodes[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 21, 25, 26, 31, 32, 33, 34};
 
-template <typename F>
-auto Guarded(F f) {
-    return [f]() { platform::Application::Guard(f); };
-}
+using platform::Guarded;
 
 void SetPixelFont(QWidget* w, int pixelHeight, bool bold = false) { w->setFont(platform::UiFont(pixelHeight, bold)); }
 

@@ -2,17 +2,36 @@
 // Tacklepad's one window: the rig and fishing-spot map editor.
 //
 // The class keeps its controls (from Main.ui), its state fields and one
-// handler per control event. Its code is split by area:
-//   Main.cpp                 creation, showing, closing, cursors, version
+// handler per control event. Its code is split by area, beside the drawing
+// routines and controls it uses (scripts/check-layout.sh keeps this list
+// whole):
+//   main.cpp                 program entry
+//   Main.*                   this class and its form; creation, showing,
+//                            closing, cursors, version
+//   window/Controls.*        the form's own controls: panels, speed buttons,
+//                            radio groups, colour box, up-down, surface
 //   window/Palette.cpp       rig tool palette
 //   window/Undo.cpp          single-step undo
-//   window/PictureIO.cpp     save, copy, paste, load, clear
+//   window/PictureIO.*       save, copy, paste, load, clear; picture dialogs
+//   window/TextBox.cpp       the text boxes of both modes
+//   window/VersionInfo.*     the version block's text
+//   window/DesktopIntegration.*  opening a picture from the command line or
+//                            a drop, and the buttons' keyboard shortcuts
 //   rig/Dispatch.cpp         the surface's pointer handlers
+//   rig/ToolCodes.h          rig tool codes and stroke kinds, by group
 //   rig/Strokes.cpp          recorded strokes, free and constrained lines,
-//                            eraser, text
+//                            eraser, text, rod templates
+//   rig/Stamps.*             rig part stamps
+//   rig/ArrowHead.*          arrow head of the rig and map arrows
+//   rig/RodTemplates.*       the two rod drawings
+//   rig/Figures.h            lines and outlines through lists of points
 //   map/MapMode.cpp          mode switch and point-map palette
 //   map/MapTools.cpp         point-map move step, breakwaters, lines and
 //                            shapes, symbols, map text and eraser
+//   map/Breakwater.*         breakwater bands: offsets, outlines, paint
+//   map/Symbols.*            map symbols
+//   resources/Art.*          glyphs and icon; the cursor, glyph and version
+//                            files themselves
 
 #include <QByteArray>
 #include <QString>
@@ -30,6 +49,9 @@ class TForm_Main;
 }
 namespace platform {
 class Canvas;
+}
+namespace editor {
+struct BandOutline;
 }
 class QFileDialog;
 class QLabel;
@@ -209,6 +231,10 @@ public:
     TPoint FBandStartCorner;
     TPoint FDividerEnd;
     TPoint FDividerStart;
+    // The breakwater outline on the canvas: FStartPt, FLastPt and the corner
+    // and divider fields read and written as one.
+    editor::BandOutline BandOutlineShown() const;
+    void SetBandOutlineShown(const editor::BandOutline& outline);
 
     // The file dialogs (made on first use).
     QFileDialog* OpenPicDialog1();

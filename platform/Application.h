@@ -53,6 +53,14 @@ bool InstallQtTranslations();
 // windows rather than the locale's fixed-width default.
 void InstallUiFont();
 
+// `handler` wrapped in Application::Guard, for connecting a control's signal:
+// an error reaches the error box before it could unwind through the
+// toolkit's frames, and the window goes on.
+template <typename F>
+auto Guarded(F handler) {
+    return [handler]() { Application::Guard(handler); };
+}
+
 // Installs the font substitutions the programs rely on
 // ("ＭＳ Ｐゴシック" -> IPAPGothic). Idempotent.
 void InstallFontSubstitutions();

@@ -29,9 +29,9 @@ public:
 
     Canvas& GetCanvas() { return *canvas_; }
     const QImage& Image() const { return image_; }
-    // Direct pixel access for loaders and the surface widget; always
-    // Format_RGB32. Snapshots taken so far keep the pixels as they are now
-    // (writing then copies the picture once).
+    // Direct pixel access, for tests that lay a picture out pixel by pixel;
+    // always Format_RGB32. Snapshots taken so far keep the pixels as they are
+    // now (writing then copies the picture once).
     QImage& MutableImage() {
         guard_.Detach();
         return image_;

@@ -111,7 +111,6 @@ public:
 
     // Pen position
     TPoint PenPos() const { return penPos_; }
-    void SetPenPos(TPoint p) { penPos_ = p; }
 
     void MoveTo(int x, int y);
     void LineTo(int x, int y);

@@ -32,8 +32,6 @@ int ShowMessageBox(const MessageBoxRequest& request, QWidget* parent) {
         case BoxKind::Message: box.setIcon(QMessageBox::NoIcon); break;
         case BoxKind::Error: box.setIcon(QMessageBox::Critical); break;
         case BoxKind::Warning: box.setIcon(QMessageBox::Warning); break;
-        case BoxKind::Information: box.setIcon(QMessageBox::Information); break;
-        case BoxKind::Question: box.setIcon(QMessageBox::Question); break;
     }
     QStringList buttons = request.buttons.isEmpty() ? QStringList{QStringLiteral("OK")} : request.buttons;
     std::vector<QAbstractButton*> made;

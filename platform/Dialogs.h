@@ -10,7 +10,7 @@ class QWidget;
 
 namespace platform {
 
-enum class BoxKind { Message, Error, Warning, Information, Question };
+enum class BoxKind { Message, Error, Warning };
 
 struct MessageBoxRequest {
     BoxKind kind = BoxKind::Message;

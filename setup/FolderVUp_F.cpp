@@ -12,10 +12,11 @@ TFolderVUpF::TFolderVUpF(QWidget* parent) : QDialog(parent), ui(std::make_unique
     setFixedSize(632, 446);
     FitLabels(this);
     CentreOnScreen(this, parent ? parent->window() : nullptr);
-    connect(ui->BitBtn1, &QPushButton::clicked, this, &TFolderVUpF::BitBtn1Click);
-    connect(ui->Btn_No, &QPushButton::clicked, this, &TFolderVUpF::Btn_NoClick);
-    connect(ui->ShellTreeView1, &platform::FolderTree::DblClick, this, &TFolderVUpF::ShellTreeView1DblClick);
-    FormCreate();
+    connect(ui->BitBtn1, &QPushButton::clicked, this, platform::Guarded([this] { BitBtn1Click(); }));
+    connect(ui->Btn_No, &QPushButton::clicked, this, platform::Guarded([this] { Btn_NoClick(); }));
+    connect(ui->ShellTreeView1, &platform::FolderTree::DblClick, this,
+            platform::Guarded([this] { ShellTreeView1DblClick(); }));
+    platform::Application::Guard([this] { FormCreate(); });
 }
 
 TFolderVUpF::~TFolderVUpF() = default;

@@ -14,11 +14,12 @@ TFolderF::TFolderF(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::T
     setFixedSize(632, 446);
     FitLabels(this);
     CentreOnScreen(this, parent ? parent->window() : nullptr);
-    connect(ui->Btn_Defaurt, &QPushButton::clicked, this, &TFolderF::Btn_DefaurtClick);
-    connect(ui->BitBtn1, &QPushButton::clicked, this, &TFolderF::BitBtn1Click);
-    connect(ui->Btn_No, &QPushButton::clicked, this, &TFolderF::Btn_NoClick);
-    connect(ui->ShellTreeView1, &platform::FolderTree::DblClick, this, &TFolderF::ShellTreeView1DblClick);
-    FormCreate();
+    connect(ui->Btn_Defaurt, &QPushButton::clicked, this, platform::Guarded([this] { Btn_DefaurtClick(); }));
+    connect(ui->BitBtn1, &QPushButton::clicked, this, platform::Guarded([this] { BitBtn1Click(); }));
+    connect(ui->Btn_No, &QPushButton::clicked, this, platform::Guarded([this] { Btn_NoClick(); }));
+    connect(ui->ShellTreeView1, &platform::FolderTree::DblClick, this,
+            platform::Guarded([this] { ShellTreeView1DblClick(); }));
+    platform::Application::Guard([this] { FormCreate(); });
 }
 
 TFolderF::~TFolderF() = default;
@@ -32,7 +33,7 @@ void TFolderF::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!FShown && !event->spontaneous()) {
         FShown = true;
-        FormShow();
+        platform::Application::Guard([this] { FormShow(); });
     }
 }
 

@@ -133,10 +133,10 @@ TMainF::TMainF(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TMain
     // Return presses the focused button, as in the installer's dialogs (a
     // plain window's buttons otherwise answer Space only).
     for (QPushButton* b : {ui->Btn_New, ui->Btn_Close, ui->Btn_V_Up}) b->setAutoDefault(true);
-    connect(ui->Btn_New, &QPushButton::clicked, this, &TMainF::Btn_NewClick);
-    connect(ui->Btn_V_Up, &QPushButton::clicked, this, &TMainF::Btn_V_UpClick);
-    connect(ui->Btn_Close, &QPushButton::clicked, this, &TMainF::Btn_CloseClick);
-    FormCreate();
+    connect(ui->Btn_New, &QPushButton::clicked, this, platform::Guarded([this] { Btn_NewClick(); }));
+    connect(ui->Btn_V_Up, &QPushButton::clicked, this, platform::Guarded([this] { Btn_V_UpClick(); }));
+    connect(ui->Btn_Close, &QPushButton::clicked, this, platform::Guarded([this] { Btn_CloseClick(); }));
+    platform::Application::Guard([this] { FormCreate(); });
 }
 
 TMainF::~TMainF() = default;
@@ -222,8 +222,8 @@ void TMainF::Btn_CloseClick() { close(); }
 
 bool TMainF::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseMove) {
-        if (watched == ui->Btn_New) Btn_NewMouseMove();
-        if (watched == ui->Btn_V_Up) Btn_V_UpMouseMove();
+        if (watched == ui->Btn_New) platform::Application::Guard([this] { Btn_NewMouseMove(); });
+        if (watched == ui->Btn_V_Up) platform::Application::Guard([this] { Btn_V_UpMouseMove(); });
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -231,6 +231,6 @@ bool TMainF::eventFilter(QObject* watched, QEvent* event) {
 void TMainF::mouseMoveEvent(QMouseEvent* event) {
     // Only the window's bare background empties the lines; moves over a label
     // or the bevel arrive here too and are left alone.
-    if (!childAt(event->position().toPoint())) FormMouseMove();
+    if (!childAt(event->position().toPoint())) platform::Application::Guard([this] { FormMouseMove(); });
     QWidget::mouseMoveEvent(event);
 }

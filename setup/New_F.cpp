@@ -12,9 +12,9 @@ TNewF::TNewF(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TNewF>(
     setFixedSize(632, 446);
     FitLabels(this);
     CentreOnScreen(this, parent ? parent->window() : nullptr);
-    connect(ui->Btn_Inst, &QPushButton::clicked, this, &TNewF::Btn_InstClick);
-    connect(ui->Btn_NO, &QPushButton::clicked, this, &TNewF::Btn_NOClick);
-    FormCreate();
+    connect(ui->Btn_Inst, &QPushButton::clicked, this, platform::Guarded([this] { Btn_InstClick(); }));
+    connect(ui->Btn_NO, &QPushButton::clicked, this, platform::Guarded([this] { Btn_NOClick(); }));
+    platform::Application::Guard([this] { FormCreate(); });
 }
 
 TNewF::~TNewF() = default;

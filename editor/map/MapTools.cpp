@@ -79,15 +79,22 @@ void TForm_Main::ComputeBandOffsets(int W) {
 
 // ---------------------------------------------------------- breakwaters
 
+editor::BandOutline TForm_Main::BandOutlineShown() const {
+    return {FStartPt, FLastPt, FBandEndCorner, FBandStartCorner, FDividerEnd, FDividerStart};
+}
+
+void TForm_Main::SetBandOutlineShown(const editor::BandOutline& o) {
+    FStartPt = o.Start;
+    FLastPt = o.End;
+    FBandEndCorner = o.EndCorner;
+    FBandStartCorner = o.StartCorner;
+    FDividerEnd = o.DividerEnd;
+    FDividerStart = o.DividerStart;
+}
+
 void TForm_Main::BreakwaterPreview(int X, int Y) {
-    const editor::BandOutline shown{FStartPt, FLastPt, FBandEndCorner, FBandStartCorner, FDividerEnd, FDividerStart};
-    const editor::BandOutline next = editor::DrawBandPreview(
-        SurfaceCanvas(), FMapTool, shown, {X, Y}, {FBandOffset, FQuarterOffset, FThreeQuarterOffset});
-    FLastPt = next.End;
-    FBandEndCorner = next.EndCorner;
-    FBandStartCorner = next.StartCorner;
-    FDividerEnd = next.DividerEnd;
-    FDividerStart = next.DividerStart;
+    SetBandOutlineShown(editor::DrawBandPreview(SurfaceCanvas(), FMapTool, BandOutlineShown(), {X, Y},
+                                                {FBandOffset, FQuarterOffset, FThreeQuarterOffset}));
 }
 
 void TForm_Main::BreakwaterRelease(int X, int Y) {
@@ -98,8 +105,7 @@ void TForm_Main::BreakwaterRelease(int X, int Y) {
         c.SetPenColor(colors::Black);
         c.SetPenWidth(1);
         c.SetPenMode(PenMode::NotXor);
-        editor::DrawBandOutline(
-            c, FMapTool, {FStartPt, FLastPt, FBandEndCorner, FBandStartCorner, FDividerEnd, FDividerStart});
+        editor::DrawBandOutline(c, FMapTool, BandOutlineShown());
     }
     const editor::BandPaint band{FMapTool, FStartPt, {X, Y}, {FBandOffset, FQuarterOffset, FThreeQuarterOffset},
                                  ColorBox1->Selected()};

@@ -1,6 +1,7 @@
 // The drawing surface's pointer handlers: press, move and release, in rig
 // mode by the rig tool code, in point-map mode by the button set.
 #include "editor/Main.h"
+#include "editor/map/Breakwater.h"
 #include "editor/map/Symbols.h"
 #include "editor/rig/Stamps.h"
 #include "editor/rig/ToolCodes.h"
@@ -52,7 +53,7 @@ void TForm_Main::_Image1_MouseDown_(QWidget*, Qt::MouseButton, int X, int Y) {
 
     FMouseIsDown = true;
     SurfaceCanvas().MoveTo(X, Y);
-    FStartPt = FLastPt = FBandEndCorner = FBandStartCorner = FDividerEnd = FDividerStart = {X, Y};
+    SetBandOutlineShown(editor::BandOutline::AtPress({X, Y}));
     FBandOffset = FQuarterOffset = FThreeQuarterOffset = {0, 0};
     if (R_Group1->ItemIndex() != 2) return;
     if (editor::IsMapSymbolCode(FMapTool)) {

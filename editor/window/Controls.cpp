@@ -241,7 +241,6 @@ TColorBox::TColorBox(QWidget* parent) : QComboBox(parent) {
 }
 
 int TColorBox::ColorCount() { return static_cast<int>(std::size(kColors)); }
-QString TColorBox::ColorName(int index) { return QString::fromLatin1(kColors[index].name); }
 platform::Color TColorBox::ColorAt(int index) { return kColors[index].color; }
 
 platform::Color TColorBox::Selected() const {

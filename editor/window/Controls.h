@@ -55,7 +55,6 @@ public:
     void setHint(const QString& hint);
     // Hints are shown per button; a button may carry one without showing it.
     void SetShowHint(bool show);
-    bool ShowHint() const { return showHint_; }
     // Shows the button pressed without running its click handler.
     void SetDown() { setChecked(true); }
     // The glyph, drawn centred; an empty pixmap removes it.
@@ -117,7 +116,6 @@ public:
     platform::Color Selected() const;
     bool SelectColor(platform::Color c);
     static int ColorCount();
-    static QString ColorName(int index);
     static platform::Color ColorAt(int index);
 };
 
