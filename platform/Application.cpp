@@ -2,7 +2,6 @@
 
 #include <QFont>
 #include <QFontDatabase>
-#include <exception>
 
 #include "platform/Dialogs.h"
 #include "platform/Error.h"
@@ -33,17 +32,7 @@ void Application::ShowException(const QString& message) {
     ShowMessageBox(r);
 }
 
-void Application::ReportCurrentException() {
-    try {
-        throw;
-    } catch (const Error& e) {
-        ShowException(e.Message());
-    } catch (const std::exception& e) {
-        ShowException(QString::fromLocal8Bit(e.what()));
-    } catch (...) {
-        ShowException(QStringLiteral("Unknown error"));
-    }
-}
+void Application::ReportCurrentException() { ShowException(CurrentExceptionText()); }
 
 bool Application::notify(QObject* receiver, QEvent* event) {
     try {

@@ -8,10 +8,7 @@
 
 TFolderVUpF::TFolderVUpF(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TFolderVUpF>()) {
     ui->setupUi(this);
-    setFont(platform::UiFont(16));
-    setFixedSize(632, 446);
-    FitLabels(this);
-    CentreOnScreen(this, parent ? parent->window() : nullptr);
+    SetUpStepWindow(this, parent);
     connect(ui->BitBtn1, &QPushButton::clicked, this, &TFolderVUpF::BitBtn1Click);
     connect(ui->Btn_No, &QPushButton::clicked, this, &TFolderVUpF::Btn_NoClick);
     connect(ui->ShellTreeView1, &platform::FolderTree::DblClick, this, &TFolderVUpF::ShellTreeView1DblClick);

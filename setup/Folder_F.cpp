@@ -10,10 +10,7 @@
 
 TFolderF::TFolderF(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TFolderF>()) {
     ui->setupUi(this);
-    setFont(platform::UiFont(16));
-    setFixedSize(632, 446);
-    FitLabels(this);
-    CentreOnScreen(this, parent ? parent->window() : nullptr);
+    SetUpStepWindow(this, parent);
     connect(ui->Btn_Defaurt, &QPushButton::clicked, this, &TFolderF::Btn_DefaurtClick);
     connect(ui->BitBtn1, &QPushButton::clicked, this, &TFolderF::BitBtn1Click);
     connect(ui->Btn_No, &QPushButton::clicked, this, &TFolderF::Btn_NoClick);

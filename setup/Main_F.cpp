@@ -72,6 +72,13 @@ void FitLabels(QWidget* form) {
     }
 }
 
+void SetUpStepWindow(QWidget* window, QWidget* parent) {
+    window->setFont(platform::UiFont(16));
+    window->setFixedSize(632, 446);
+    FitLabels(window);
+    CentreOnScreen(window, parent ? parent->window() : nullptr);
+}
+
 namespace {
 
 const QStringList kNewDescription = {
@@ -197,25 +204,19 @@ bool TMainF::ShowUpgradeWindow() {
     return window.UpgradeCompleted();
 }
 
+// Each path: the folder chooser (gone before the next window opens), then,
+// when it accepted a folder for this path, the second window.
 void TMainF::Btn_NewClick() {
-    {
-        TFolderF chooser(this);
-        chooser.exec();
-    }
+    TFolderF(this).exec();
     if (Inst_Mode != 1) return;
     // The closing text speaks of an installation only when one was made.
-    const bool completed = ShowNewInstallWindow();
-    PathEnded(completed, kAfterNew, QStringLiteral("インストールは完了していません。"));
+    PathEnded(ShowNewInstallWindow(), kAfterNew, QStringLiteral("インストールは完了していません。"));
 }
 
 void TMainF::Btn_V_UpClick() {
-    {
-        TFolderVUpF chooser(this);
-        chooser.exec();
-    }
+    TFolderVUpF(this).exec();
     if (Inst_Mode != 2) return;
-    const bool completed = ShowUpgradeWindow();
-    PathEnded(completed, kAfterUpgrade, QStringLiteral("バージョンアップは完了していません。"));
+    PathEnded(ShowUpgradeWindow(), kAfterUpgrade, QStringLiteral("バージョンアップは完了していません。"));
 }
 
 void TMainF::Btn_CloseClick() { close(); }

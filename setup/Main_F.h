@@ -50,6 +50,12 @@ void CentreOnScreen(QWidget* window, const QWidget* reference = nullptr);
 // auto-sized labels do (the substitute font is a little wider).
 void FitLabels(QWidget* form);
 
+// What the installer's step windows (the folder choosers, the new
+// installation) set up alike: the standard font, the fixed size of a step,
+// labels widened to their text, the place centred on the screen of
+// `parent`'s window.
+void SetUpStepWindow(QWidget* window, QWidget* parent);
+
 namespace Ui {
 class TMainF;
 }
