@@ -30,12 +30,7 @@ void TFolderVUpF::ShellTreeView1DblClick() {
 }
 
 void TFolderVUpF::BitBtn1Click() {
-    if (platform::DirectoryExists(Inst_Dir)) {
-        Inst_Mode = 2;
-        accept();
-    } else {
-        platform::ShowMessage(QStringLiteral("フォルダを指定してください。"), this);
-    }
+    AcceptChosenFolder(this, 2);
 }
 
 void TFolderVUpF::Btn_NoClick() { reject(); }

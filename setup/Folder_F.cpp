@@ -48,12 +48,7 @@ void TFolderF::Btn_DefaurtClick() {
         ask.buttons = {QStringLiteral("はい(&Y)"), QStringLiteral("いいえ(&N)")};
         if (platform::ShowMessageBox(ask, this) == 0) platform::CreateDirectory(Inst_Dir);
     }
-    if (platform::DirectoryExists(Inst_Dir)) {
-        Inst_Mode = 1;
-        accept();
-    } else {
-        platform::ShowMessage(QStringLiteral("フォルダを指定してください。"), this);
-    }
+    AcceptChosenFolder(this, 1);
 }
 
 void TFolderF::ShellTreeView1DblClick() {
@@ -65,12 +60,7 @@ void TFolderF::ShellTreeView1DblClick() {
 
 void TFolderF::BitBtn1Click() {
     if (Inst_Dir == FInitPath) return;
-    if (platform::DirectoryExists(Inst_Dir)) {
-        Inst_Mode = 1;
-        accept();
-    } else {
-        platform::ShowMessage(QStringLiteral("フォルダを指定してください。"), this);
-    }
+    AcceptChosenFolder(this, 1);
 }
 
 void TFolderF::Btn_NoClick() { reject(); }

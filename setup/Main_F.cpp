@@ -1,5 +1,6 @@
 #include "setup/Main_F.h"
 
+#include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include <QPushButton>
 
 #include "platform/Application.h"
+#include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "setup/FolderVUp_F.h"
 #include "setup/Folder_F.h"
@@ -77,6 +79,15 @@ void SetUpStepWindow(QWidget* window, QWidget* parent) {
     window->setFixedSize(632, 446);
     FitLabels(window);
     CentreOnScreen(window, parent ? parent->window() : nullptr);
+}
+
+void AcceptChosenFolder(QDialog* chooser, int mode) {
+    if (platform::DirectoryExists(Inst_Dir)) {
+        Inst_Mode = mode;
+        chooser->accept();
+    } else {
+        platform::ShowMessage(QStringLiteral("フォルダを指定してください。"), chooser);
+    }
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <memory>
 
+class QDialog;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -55,6 +56,11 @@ void FitLabels(QWidget* form);
 // labels widened to their text, the place centred on the screen of
 // `parent`'s window.
 void SetUpStepWindow(QWidget* window, QWidget* parent);
+
+// Ends a folder chooser when Inst_Dir is an existing folder: accepts it for
+// path `mode` (the value of Inst_Mode). Else asks for a folder and the
+// chooser stays.
+void AcceptChosenFolder(QDialog* chooser, int mode);
 
 namespace Ui {
 class TMainF;
