@@ -12,8 +12,8 @@
 #include <chrono>
 #include <map>
 
-#include "platform/Application.h"
 #include "platform/Bitmap.h"
+#include "qt_bench_main.h"
 
 namespace {
 
@@ -158,12 +158,4 @@ BENCHMARK(BM_Figure)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    platform::Application app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunQtBenchmarks(argc, argv); }

@@ -9,16 +9,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 
+#include "bench/child_process.h"
 #include "platform/PictureFile.h"
 #include "tests/support/JpegWriter.h"
-
-extern char** environ;
 
 namespace {
 
@@ -56,12 +53,7 @@ Fixture& Photo() {
 double g_djpegSeconds = 0;  // mean per decode, from the reference run
 
 void RunDjpeg(const std::string& path) {
-    const char* argv[] = {"djpeg", "-outfile", "/dev/null", path.c_str(), nullptr};
-    pid_t pid;
-    if (posix_spawnp(&pid, "djpeg", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) std::abort();
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::abort();
+    if (!RunProgram({"djpeg", "-outfile", "/dev/null", path})) std::abort();
 }
 
 void BM_Djpeg_Reference(benchmark::State& state) {

@@ -33,22 +33,13 @@ void BM_MapDragMove(benchmark::State& state) {
     double seconds = 0;
     for (auto _ : state) seconds += surface.TimedMove(SquarePath(++i, origin));
     surface.Release(SquarePath(i, origin));
-    ReportVs500(state, tool, w, h, seconds / static_cast<double>(state.iterations()));
+    ReportVs500(state, std::to_string(tool), w, h, seconds / static_cast<double>(state.iterations()));
 }
 
 }  // namespace
 // Each tool on 500 x 500 (the reference) and then on 4000 x 3000.
-BENCHMARK(BM_MapDragMove)
-    ->ArgNames({"tool", "w", "h"})
-    ->Args({kBreakwater, 500, 500})
-    ->Args({kBreakwater, 4000, 3000})
-    ->Args({kRectangle, 500, 500})
-    ->Args({kRectangle, 4000, 3000})
-    ->Args({kEllipse, 500, 500})
-    ->Args({kEllipse, 4000, 3000})
-    ->Args({kEraser, 500, 500})
-    ->Args({kEraser, 4000, 3000})
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();
+BENCHMARK(BM_MapDragMove)->ArgNames({"tool", "w", "h"})->Apply([](benchmark::internal::Benchmark* b) {
+    SmallThenLarge(b, {kBreakwater, kRectangle, kEllipse, kEraser});
+});
 
 int main(int argc, char** argv) { return RunQtBenchmarks(argc, argv); }

@@ -25,16 +25,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <map>
-#include <spawn.h>
-#include <sys/wait.h>
 
+#include "bench/child_process.h"
 #include "platform/Application.h"
-#include "platform/Database.h"
 #include "platform/Dialogs.h"
 #include "setup/Main_F.h"
 #include "setup/VUp_F.h"
-
-extern char** environ;
+#include "tests/support/TestDatabase.h"
 
 namespace {
 
@@ -47,35 +44,20 @@ double g_cpSeconds = 0, g_cpSyncSeconds = 0;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-void Run(platform::Query& q, platform::Transaction& tr, const QString& sql) {
-    q.SQL() = QStringList{sql};
-    q.ExecQuery();
-    tr.CommitRetaining();
-}
-
 // An older catch-record database with `rows` catches, made once.
 const QString& Template(int rows) {
     QString& path = g_templates[rows];
     if (!path.isEmpty()) return path;
     path = g_dir->filePath(QStringLiteral("old_%1.FDB").arg(rows));
-    platform::Database db;
-    platform::Transaction tr(&db);
-    db.SetDatabaseName(path);
-    db.SetParams({QStringLiteral("user_name=tdu"), QStringLiteral("password=9274")});
-    db.SetDefaultTransaction(&tr);
-    db.CreateDatabase();
-    platform::Query q(&db, &tr);
-    Run(q, tr,
+    MakeDatabase(path, {
         QStringLiteral("create table FISH_DATA (F_NO integer not null primary key, F_DATE date, "
                        "F_PLACE varchar(40), F_FISH varchar(20), F_SIZE numeric(5,1), F_COUNT integer, "
-                       "F_MEMO varchar(200))"));
-    Run(q, tr,
+                       "F_MEMO varchar(200))"),
         QStringLiteral("execute block as declare i integer = 0; begin while (i < %1) do begin "
                        "insert into FISH_DATA values (:i, dateadd(mod(:i, 5000) day to date '2000-01-01'), "
                        "'North harbour east pier', 'Mebaru', 12.5 + mod(:i, 200) / 10.0, mod(:i, 30), "
                        "'Evening rise, light wind from the sea'); i = i + 1; end end")
-            .arg(rows));
-    db.Disconnect();
+            .arg(rows)});
     return path;
 }
 
@@ -143,17 +125,6 @@ void BM_Chain(benchmark::State& state) {
     state.counters["file_MB"] = static_cast<double>(QFileInfo(source).size()) / 1e6;
 }
 
-int Spawn(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) std::abort();
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return status;
-}
-
 void BM_CpReference(benchmark::State& state) {
     const bool sync = state.range(0) != 0;
     const std::string source = Template(1000000).toStdString();
@@ -161,8 +132,8 @@ void BM_CpReference(benchmark::State& state) {
     double total = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        if (Spawn({"cp", source, target}) != 0) std::abort();
-        if (sync && Spawn({"sync", target}) != 0) std::abort();
+        if (!RunProgram({"cp", source, target})) std::abort();
+        if (sync && !RunProgram({"sync", target})) std::abort();
         total += Seconds(Clock::now() - t0);
         state.PauseTiming();
         std::remove(target.c_str());

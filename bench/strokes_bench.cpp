@@ -35,19 +35,14 @@ void BM_StrokeMove(benchmark::State& state) {
         seconds += surface.TimedMove(SquarePath(++i, origin));
     }
     surface.Release(SquarePath(i, origin));
-    ReportVs500(state, code, w, h, seconds / static_cast<double>(state.iterations()));
+    ReportVs500(state, std::to_string(code), w, h, seconds / static_cast<double>(state.iterations()));
 }
 
 }  // namespace
 // Recorded stroke and free line, each on 500 x 500 (the reference) and then
 // on 4000 x 3000.
-BENCHMARK(BM_StrokeMove)
-    ->ArgNames({"code", "w", "h"})
-    ->Args({kRecordedCode, 500, 500})
-    ->Args({kRecordedCode, 4000, 3000})
-    ->Args({kFreeCode, 500, 500})
-    ->Args({kFreeCode, 4000, 3000})
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();
+BENCHMARK(BM_StrokeMove)->ArgNames({"code", "w", "h"})->Apply([](benchmark::internal::Benchmark* b) {
+    SmallThenLarge(b, {kRecordedCode, kFreeCode});
+});
 
 int main(int argc, char** argv) { return RunQtBenchmarks(argc, argv); }

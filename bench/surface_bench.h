@@ -12,8 +12,10 @@
 #include <QMouseEvent>
 #include <chrono>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "editor/Main.h"
 #include "editor/window/Controls.h"
@@ -68,12 +70,24 @@ inline QPoint SquarePath(int64_t i, QPoint origin) {
     return origin + QPoint((row & 1) ? 199 - col : col, row);
 }
 
-// Remembers the time per move of `tool` on 500 x 500 and reports a larger
-// picture's time per move as vs_500 against it.
-inline void ReportVs500(benchmark::State& state, int tool, int w, int h, double perMove) {
-    static std::map<int, double> small;
+// Remembers the time of `what` (a tool, a step) on 500 x 500 and reports a
+// larger picture's time as vs_500 against it.
+inline void ReportVs500(benchmark::State& state, const std::string& what, int w, int h, double seconds) {
+    static std::map<std::string, double> small;
     if (w == 500 && h == 500)
-        small[tool] = perMove;
-    else if (small.count(tool))
-        state.counters["vs_500"] = perMove / small[tool];
+        small[what] = seconds;
+    else if (small.count(what))
+        state.counters["vs_500"] = seconds / small[what];
+}
+
+// The runs of a benchmark: on the 500 x 500 picture (the reference) and then
+// on 4000 x 3000, timed in microseconds of real time. Arguments (w, h), or
+// (tool, w, h) for each of `tools`.
+inline void SmallThenLarge(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"w", "h"})->Args({500, 500})->Args({4000, 3000});
+    b->Unit(benchmark::kMicrosecond)->UseRealTime();
+}
+inline void SmallThenLarge(benchmark::internal::Benchmark* b, std::initializer_list<int> tools) {
+    for (int tool : tools) b->Args({tool, 500, 500})->Args({tool, 4000, 3000});
+    b->Unit(benchmark::kMicrosecond)->UseRealTime();
 }

@@ -47,14 +47,6 @@ double TimedStamp(BenchSurface& surface, QPoint p) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-void ReportVs500(benchmark::State& state, const char* what, int w, int h, double seconds) {
-    static std::map<std::string, double> small;
-    if (w == 500 && h == 500)
-        small[what] = seconds;
-    else if (small.count(what))
-        state.counters["vs_500"] = seconds / small[what];
-}
-
 void BM_StampWithSnapshot(benchmark::State& state) {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
     BenchSurface surface;
@@ -107,17 +99,7 @@ void BM_MemoryAfterTenStamps(benchmark::State& state) {
 
 // The memory first, while the process holds nothing from other runs.
 BENCHMARK(BM_MemoryAfterTenStamps)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StampWithSnapshot)
-    ->ArgNames({"w", "h"})
-    ->Args({500, 500})
-    ->Args({4000, 3000})
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();
-BENCHMARK(BM_Undo)
-    ->ArgNames({"w", "h"})
-    ->Args({500, 500})
-    ->Args({4000, 3000})
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();
+BENCHMARK(BM_StampWithSnapshot)->Apply(SmallThenLarge);
+BENCHMARK(BM_Undo)->Apply(SmallThenLarge);
 
 int main(int argc, char** argv) { return RunQtBenchmarks(argc, argv); }

@@ -4,7 +4,6 @@
 #include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QTranslator>
-#include <exception>
 
 #include "platform/Dialogs.h"
 #include "platform/Error.h"
@@ -34,17 +33,7 @@ void Application::ShowException(const QString& message) {
     ShowMessageBox(r);
 }
 
-void Application::ReportCurrentException() {
-    try {
-        throw;
-    } catch (const Error& e) {
-        ShowException(e.Message());
-    } catch (const std::exception& e) {
-        ShowException(QString::fromLocal8Bit(e.what()));
-    } catch (...) {
-        ShowException(QStringLiteral("Unknown error"));
-    }
-}
+void Application::ReportCurrentException() { ShowException(CurrentExceptionText()); }
 
 bool Application::notify(QObject* receiver, QEvent* event) {
     try {

@@ -37,12 +37,6 @@ void Bitmap::RenewCanvas() {
     canvas_->TakeDirtyRect();
 }
 
-void Bitmap::SetSize(int width, int height) {
-    guard_.Detach();
-    image_ = WhiteImage(width, height);
-    RenewCanvas();
-}
-
 void Bitmap::Assign(const QImage& image) {
     guard_.Detach();
     image_ = ToRgb32(image);

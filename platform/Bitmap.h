@@ -24,8 +24,6 @@ public:
 
     int Width() const { return image_.width(); }
     int Height() const { return image_.height(); }
-    // New size, white, fresh canvas.
-    void SetSize(int width, int height);
 
     Canvas& GetCanvas() { return *canvas_; }
     const QImage& Image() const { return image_; }

@@ -85,11 +85,26 @@ QRect PixelSpan(double l, double t, double r, double b, double by, const QRect& 
 
 // ---------------------------------------------------------------- clipping
 
+// One side of the clip rectangle: the line x = at (or y = at) and the side
+// of it on which the rectangle lies.
+struct ClipLine {
+    bool vertical;     // x = at
+    double at;
+    bool insideAbove;  // the inside has coordinates >= at
+};
+
 // Sutherland-Hodgman against one side of the rectangle. Inside the rectangle
 // the winding number of every point stays what it was, so fills (alternate
 // or winding) are unchanged there.
-template <typename Inside, typename Cut>
-std::vector<QPointF> ClipSide(const std::vector<QPointF>& in, Inside inside, Cut cut) {
+std::vector<QPointF> ClipSide(const std::vector<QPointF>& in, const ClipLine& side) {
+    const auto coord = [&](const QPointF& p) { return side.vertical ? p.x() : p.y(); };
+    const auto inside = [&](const QPointF& p) { return side.insideAbove ? coord(p) >= side.at : coord(p) <= side.at; };
+    // Where the edge a-b crosses the line.
+    const auto cut = [&](const QPointF& a, const QPointF& b) {
+        const double t = (side.at - coord(a)) / (coord(b) - coord(a));
+        return side.vertical ? QPointF(side.at, a.y() + (b.y() - a.y()) * t)
+                             : QPointF(a.x() + (b.x() - a.x()) * t, side.at);
+    };
     std::vector<QPointF> out;
     if (in.empty()) return out;
     out.reserve(in.size() + 4);
@@ -105,29 +120,9 @@ std::vector<QPointF> ClipSide(const std::vector<QPointF>& in, Inside inside, Cut
     return out;
 }
 
-QPointF CutAtX(const QPointF& a, const QPointF& b, double x) {
-    const double t = (x - a.x()) / (b.x() - a.x());
-    return {x, a.y() + (b.y() - a.y()) * t};
-}
-
-QPointF CutAtY(const QPointF& a, const QPointF& b, double y) {
-    const double t = (y - a.y()) / (b.y() - a.y());
-    return {a.x() + (b.x() - a.x()) * t, y};
-}
-
 std::vector<QPointF> ClipPolygon(std::vector<QPointF> poly, const RectD& m) {
-    poly = ClipSide(
-        poly, [&](const QPointF& p) { return p.x() >= m.left; },
-        [&](const QPointF& a, const QPointF& b) { return CutAtX(a, b, m.left); });
-    poly = ClipSide(
-        poly, [&](const QPointF& p) { return p.x() <= m.right; },
-        [&](const QPointF& a, const QPointF& b) { return CutAtX(a, b, m.right); });
-    poly = ClipSide(
-        poly, [&](const QPointF& p) { return p.y() >= m.top; },
-        [&](const QPointF& a, const QPointF& b) { return CutAtY(a, b, m.top); });
-    poly = ClipSide(
-        poly, [&](const QPointF& p) { return p.y() <= m.bottom; },
-        [&](const QPointF& a, const QPointF& b) { return CutAtY(a, b, m.bottom); });
+    const ClipLine sides[] = {{true, m.left, true}, {true, m.right, false}, {false, m.top, true}, {false, m.bottom, false}};
+    for (const ClipLine& side : sides) poly = ClipSide(poly, side);
     return poly;
 }
 
@@ -521,8 +516,6 @@ int Canvas::Height() const { return image_->height(); }
 void Canvas::Invalidate(const QRect& r) {
     if (!r.isEmpty()) dirty_ = dirty_.united(r);
 }
-
-void Canvas::MarkDirty(const QRect& r) { Invalidate(r.intersected(ImageRect(image_))); }
 
 QRect Canvas::TakeDirtyRect() {
     const QRect r = dirty_.intersected(ImageRect(image_));

@@ -137,8 +137,6 @@ public:
     // starts with nothing changed: whoever replaces the picture repaints it
     // whole.
     QRect TakeDirtyRect();
-    // Adds `r` to the changed area, for code that writes the image directly.
-    void MarkDirty(const QRect& r);
 
 private:
     struct Figure;

@@ -348,25 +348,8 @@ void Database::CreateDatabase(int pageSize) {
 void Database::Disconnect() {
     if (!Connected()) return;
     const Api& api = Client();
-    for (Query* q : queries_) {
-        try {
-            q->Close();
-        } catch (...) {
-        }
-        q->Forget();
-    }
-    for (Transaction* t : transactions_) {
-        if (!t->InTransaction()) continue;
-        try {
-            t->Commit();
-        } catch (...) {
-            try {
-                t->Rollback();
-            } catch (...) {
-            }
-        }
-        t->Forget();
-    }
+    for (Query* q : queries_) q->CloseQuietly();
+    for (Transaction* t : transactions_) t->EndKeepingWork();
     Status status;
     FB_API_HANDLE h = ToHandle(handle_);
     api.detach(&status, &h);
@@ -382,17 +365,23 @@ Transaction::Transaction(Database* db) { SetDatabase(db); }
 
 Transaction::~Transaction() {
     // Like a disconnect: the work is kept.
-    if (InTransaction()) {
+    EndKeepingWork();
+    SetDatabase(nullptr);
+}
+
+void Transaction::EndKeepingWork() noexcept {
+    if (!InTransaction()) return;
+    try {
+        Commit();
+    } catch (...) {
         try {
-            Commit();
+            Rollback();
         } catch (...) {
-            try {
-                Rollback();
-            } catch (...) {
-            }
         }
     }
-    SetDatabase(nullptr);
+    // Whatever the engine said, this object holds no transaction any more
+    // (and may then leave its database without raising).
+    Forget();
 }
 
 void Transaction::SetDatabase(Database* db) {
@@ -469,10 +458,7 @@ void Transaction::RollbackRetaining() {
 Query::Query(Database* db, Transaction* tr) : tr_(tr) { SetDatabase(db); }
 
 Query::~Query() {
-    try {
-        Close();
-    } catch (...) {
-    }
+    CloseQuietly();
     SetDatabase(nullptr);
 }
 
@@ -503,6 +489,14 @@ void Query::Close() {
     FB_API_HANDLE h = ToHandle(handle);
     api.freeStatement(&status, &h, DSQL_drop);
     Check(api, status);
+}
+
+void Query::CloseQuietly() noexcept {
+    try {
+        Close();
+    } catch (...) {
+    }
+    Forget();
 }
 
 void Query::Open() { Run(true); }

@@ -110,7 +110,6 @@ public:
     Transaction& operator=(const Transaction&) = delete;
 
     void SetDatabase(Database* db);
-    Database* GetDatabase() const { return db_; }
 
     bool InTransaction() const { return handle_ != 0; }
     // Starts with the server's default parameters. Raises when the database
@@ -128,6 +127,10 @@ public:
 private:
     friend class Database;
     void CheckActive(const char* what) const;
+    // Commits an active transaction, rolls it back when the commit fails,
+    // and raises nothing: for a detach or destruction, where the work is kept
+    // if the engine lets it and nobody could be told otherwise.
+    void EndKeepingWork() noexcept;
     void Forget() { handle_ = 0; }
 
     Database* db_ = nullptr;
@@ -142,7 +145,6 @@ public:
     Query& operator=(const Query&) = delete;
 
     void SetDatabase(Database* db);
-    void SetTransaction(Transaction* tr) { tr_ = tr; }
 
     // The statement text, one entry a line; the lines are joined with line
     // feeds when the statement is prepared.
@@ -162,6 +164,9 @@ public:
 private:
     friend class Database;
     void Run(bool asSelect);
+    // Close without raising: the statement is forgotten even when the
+    // engine fails to free it.
+    void CloseQuietly() noexcept;
     void Forget() { handle_ = 0; open_ = false; }
     Transaction* EffectiveTransaction() const;
 

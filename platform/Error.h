@@ -17,4 +17,9 @@ private:
     QString message_;
 };
 
+// The text of the exception being handled, for a message box or a log
+// line: an Error's own message, else what() of a standard exception, else
+// "Unknown error". Call it only inside a catch block.
+QString CurrentExceptionText();
+
 }  // namespace platform

@@ -8,10 +8,7 @@
 
 TFolderVUpF::TFolderVUpF(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TFolderVUpF>()) {
     ui->setupUi(this);
-    setFont(platform::UiFont(16));
-    setFixedSize(632, 446);
-    FitLabels(this);
-    CentreOnScreen(this, parent ? parent->window() : nullptr);
+    SetUpStepWindow(this, parent);
     connect(ui->BitBtn1, &QPushButton::clicked, this, platform::Guarded([this] { BitBtn1Click(); }));
     connect(ui->Btn_No, &QPushButton::clicked, this, platform::Guarded([this] { Btn_NoClick(); }));
     connect(ui->ShellTreeView1, &platform::FolderTree::DblClick, this,
@@ -34,12 +31,7 @@ void TFolderVUpF::ShellTreeView1DblClick() {
 }
 
 void TFolderVUpF::BitBtn1Click() {
-    if (platform::DirectoryExists(Inst_Dir)) {
-        Inst_Mode = 2;
-        accept();
-    } else {
-        platform::ShowMessage(QStringLiteral("フォルダを指定してください。"), this);
-    }
+    AcceptChosenFolder(this, 2);
 }
 
 void TFolderVUpF::Btn_NoClick() { reject(); }

@@ -10,10 +10,7 @@
 
 TFolderF::TFolderF(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TFolderF>()) {
     ui->setupUi(this);
-    setFont(platform::UiFont(16));
-    setFixedSize(632, 446);
-    FitLabels(this);
-    CentreOnScreen(this, parent ? parent->window() : nullptr);
+    SetUpStepWindow(this, parent);
     connect(ui->Btn_Defaurt, &QPushButton::clicked, this, platform::Guarded([this] { Btn_DefaurtClick(); }));
     connect(ui->BitBtn1, &QPushButton::clicked, this, platform::Guarded([this] { BitBtn1Click(); }));
     connect(ui->Btn_No, &QPushButton::clicked, this, platform::Guarded([this] { Btn_NoClick(); }));
@@ -52,12 +49,7 @@ void TFolderF::Btn_DefaurtClick() {
         ask.buttons = {QStringLiteral("はい(&Y)"), QStringLiteral("いいえ(&N)")};
         if (platform::ShowMessageBox(ask, this) == 0) platform::CreateDirectory(Inst_Dir);
     }
-    if (platform::DirectoryExists(Inst_Dir)) {
-        Inst_Mode = 1;
-        accept();
-    } else {
-        platform::ShowMessage(QStringLiteral("フォルダを指定してください。"), this);
-    }
+    AcceptChosenFolder(this, 1);
 }
 
 void TFolderF::ShellTreeView1DblClick() {
@@ -69,12 +61,7 @@ void TFolderF::ShellTreeView1DblClick() {
 
 void TFolderF::BitBtn1Click() {
     if (Inst_Dir == FInitPath) return;
-    if (platform::DirectoryExists(Inst_Dir)) {
-        Inst_Mode = 1;
-        accept();
-    } else {
-        platform::ShowMessage(QStringLiteral("フォルダを指定してください。"), this);
-    }
+    AcceptChosenFolder(this, 1);
 }
 
 void TFolderF::Btn_NoClick() { reject(); }

@@ -1,5 +1,6 @@
 #include "setup/Main_F.h"
 
+#include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include <QPushButton>
 
 #include "platform/Application.h"
+#include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "setup/FolderVUp_F.h"
 #include "setup/Folder_F.h"
@@ -69,6 +71,22 @@ void FitLabels(QWidget* form) {
         const QSize hint = label->sizeHint();
         if (hint.width() > label->width() || hint.height() > label->height())
             label->resize(std::max(hint.width(), label->width()), std::max(hint.height(), label->height()));
+    }
+}
+
+void SetUpStepWindow(QWidget* window, QWidget* parent) {
+    window->setFont(platform::UiFont(16));
+    window->setFixedSize(632, 446);
+    FitLabels(window);
+    CentreOnScreen(window, parent ? parent->window() : nullptr);
+}
+
+void AcceptChosenFolder(QDialog* chooser, int mode) {
+    if (platform::DirectoryExists(Inst_Dir)) {
+        Inst_Mode = mode;
+        chooser->accept();
+    } else {
+        platform::ShowMessage(QStringLiteral("フォルダを指定してください。"), chooser);
     }
 }
 
@@ -197,25 +215,19 @@ bool TMainF::ShowUpgradeWindow() {
     return window.UpgradeCompleted();
 }
 
+// Each path: the folder chooser (gone before the next window opens), then,
+// when it accepted a folder for this path, the second window.
 void TMainF::Btn_NewClick() {
-    {
-        TFolderF chooser(this);
-        chooser.exec();
-    }
+    TFolderF(this).exec();
     if (Inst_Mode != 1) return;
     // The closing text speaks of an installation only when one was made.
-    const bool completed = ShowNewInstallWindow();
-    PathEnded(completed, kAfterNew, QStringLiteral("インストールは完了していません。"));
+    PathEnded(ShowNewInstallWindow(), kAfterNew, QStringLiteral("インストールは完了していません。"));
 }
 
 void TMainF::Btn_V_UpClick() {
-    {
-        TFolderVUpF chooser(this);
-        chooser.exec();
-    }
+    TFolderVUpF(this).exec();
     if (Inst_Mode != 2) return;
-    const bool completed = ShowUpgradeWindow();
-    PathEnded(completed, kAfterUpgrade, QStringLiteral("バージョンアップは完了していません。"));
+    PathEnded(ShowUpgradeWindow(), kAfterUpgrade, QStringLiteral("バージョンアップは完了していません。"));
 }
 
 void TMainF::Btn_CloseClick() { close(); }

@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <memory>
 
+class QDialog;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -49,6 +50,17 @@ void CentreOnScreen(QWidget* window, const QWidget* reference = nullptr);
 // Widens the labels of `form` whose text is wider than their design size, as
 // auto-sized labels do (the substitute font is a little wider).
 void FitLabels(QWidget* form);
+
+// What the installer's step windows (the folder choosers, the new
+// installation) set up alike: the standard font, the fixed size of a step,
+// labels widened to their text, the place centred on the screen of
+// `parent`'s window.
+void SetUpStepWindow(QWidget* window, QWidget* parent);
+
+// Ends a folder chooser when Inst_Dir is an existing folder: accepts it for
+// path `mode` (the value of Inst_Mode). Else asks for a folder and the
+// chooser stays.
+void AcceptChosenFolder(QDialog* chooser, int mode);
 
 namespace Ui {
 class TMainF;

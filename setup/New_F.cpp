@@ -8,10 +8,7 @@
 
 TNewF::TNewF(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TNewF>()) {
     ui->setupUi(this);
-    setFont(platform::UiFont(16));
-    setFixedSize(632, 446);
-    FitLabels(this);
-    CentreOnScreen(this, parent ? parent->window() : nullptr);
+    SetUpStepWindow(this, parent);
     connect(ui->Btn_Inst, &QPushButton::clicked, this, platform::Guarded([this] { Btn_InstClick(); }));
     connect(ui->Btn_NO, &QPushButton::clicked, this, platform::Guarded([this] { Btn_NOClick(); }));
     platform::Application::Guard([this] { FormCreate(); });

@@ -6,7 +6,7 @@
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QTextCursor>
-#include <exception>
+#include <map>
 
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
@@ -26,17 +26,21 @@ const char* const kNewColumns[] = {"TIME1_L", "TIME1_T", "TIME1_W", "TIME1_H",
                                    "TIME2_L", "TIME2_T", "TIME2_W", "TIME2_H",
                                    "TIME3_L", "TIME3_T", "TIME3_W", "TIME3_H"};
 
-// The text of the exception being handled.
-QString CurrentErrorText() {
-    try {
-        throw;
-    } catch (const platform::Error& e) {
-        return e.Message();
-    } catch (const std::exception& e) {
-        return QString::fromLocal8Bit(e.what());
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
+// What the check tells in the memo for each check code (1: the fields are
+// missing, 10: the table, 100: the memo database); any other code means that
+// all of them are.
+QStringList CheckVerdict(int checkCode) {
+    static const std::map<int, QStringList> verdicts = {
+        {0, {QStringLiteral("アップデートの必要性はありません。")}},
+        {1, {QStringLiteral("フィールドの追加が必要です。")}},
+        {10, {QStringLiteral("テーブルの追加が必要です。")}},
+        {11, {QStringLiteral("フィールドの追加が必要かつ"), QStringLiteral("テーブルの追加が必要です。")}},
+        {100, {QStringLiteral("メモデータベースの追加が必要です。")}},
+        {101, {QStringLiteral("フィールドの追加が必要かつ "), QStringLiteral("メモデータベースが必要です。")}},
+        {110, {QStringLiteral("テーブルの追加が必要かつ"), QStringLiteral("メモデータベースの追加が必要です。")}},
+    };
+    const auto it = verdicts.find(checkCode);
+    return it != verdicts.end() ? it->second : QStringList{QStringLiteral("全てのアップデートが必要です。")};
 }
 
 // Why CATCHREC.FDB could not be opened, in a few words for the memo.
@@ -167,18 +171,29 @@ QStringList TVUpF::MemoLines() const {
     return lines;
 }
 
-void TVUpF::Execute(const QString& sql) {
+void TVUpF::SetStatement(const QString& sql) {
     IBSQL.Close();
     IBSQL.SQL().clear();
     IBSQL.SQL() << sql;
-    IBSQL.ExecQuery();
+}
+
+bool TVUpF::ExecuteAndCommit(const QString& sql) {
+    try {
+        SetStatement(sql);
+        IBSQL.ExecQuery();
+        IBTr1.CommitRetaining();
+        return true;
+    } catch (...) {
+        const QString message = platform::CurrentExceptionText();
+        if (IBTr1.InTransaction()) IBTr1.RollbackRetaining();
+        platform::ShowMessage(message, this);
+        return false;
+    }
 }
 
 bool TVUpF::TestSelect(const QString& sql) {
     try {
-        IBSQL.Close();
-        IBSQL.SQL().clear();
-        IBSQL.SQL() << sql;
+        SetStatement(sql);
         IBSQL.Open();
         return true;
     } catch (...) {
@@ -365,69 +380,29 @@ void TVUpF::Btn_DBCheckClick() {
     // Nothing missing counts as a finished upgrade, as a clean recheck does.
     FUpgradeCompleted = FCheckCode == 0;
 
-    switch (FCheckCode) {
-        case 0:
-            AddLine(QStringLiteral("アップデートの必要性はありません。"));
-            break;
-        case 1:
-            AddLine(QStringLiteral("フィールドの追加が必要です。"));
-            break;
-        case 10:
-            AddLine(QStringLiteral("テーブルの追加が必要です。"));
-            break;
-        case 11:
-            AddLine(QStringLiteral("フィールドの追加が必要かつ"));
-            AddLine(QStringLiteral("テーブルの追加が必要です。"));
-            break;
-        case 100:
-            AddLine(QStringLiteral("メモデータベースの追加が必要です。"));
-            break;
-        case 101:
-            AddLine(QStringLiteral("フィールドの追加が必要かつ "));
-            AddLine(QStringLiteral("メモデータベースが必要です。"));
-            break;
-        case 110:
-            AddLine(QStringLiteral("テーブルの追加が必要かつ"));
-            AddLine(QStringLiteral("メモデータベースの追加が必要です。"));
-            break;
-        default:
-            AddLine(QStringLiteral("全てのアップデートが必要です。"));
-            break;
-    }
+    for (const QString& line : CheckVerdict(FCheckCode)) AddLine(line);
     AddSeparator();
 
-    if (FCheckCode == 1 || FCheckCode == 11 || FCheckCode == 101 || FCheckCode == 111) {
-        ui->Btn_FieldAdd->setEnabled(true);
-        AddLine(QStringLiteral("フィールドの追加をします。"));
+    // The first step that the check calls for.
+    const auto offer = [this](QPushButton* step, const QString& line) {
+        step->setEnabled(true);
+        AddLine(line);
         AddSeparator();
-    }
-    if (FCheckCode == 10 || FCheckCode == 110) {
-        ui->Btn_TableAdd->setEnabled(true);
-        AddLine(QStringLiteral("テーブルの追加をします。"));
-        AddSeparator();
-    }
-    if (FCheckCode == 100) {
-        ui->Btn_MemoAdd->setEnabled(true);
-        AddLine(QStringLiteral("メモＤＢの追加をします。"));
-        AddSeparator();
-    }
+    };
+    if (FCheckCode == 1 || FCheckCode == 11 || FCheckCode == 101 || FCheckCode == 111)
+        offer(ui->Btn_FieldAdd, QStringLiteral("フィールドの追加をします。"));
+    if (FCheckCode == 10 || FCheckCode == 110) offer(ui->Btn_TableAdd, QStringLiteral("テーブルの追加をします。"));
+    if (FCheckCode == 100) offer(ui->Btn_MemoAdd, QStringLiteral("メモＤＢの追加をします。"));
     ui->Btn_DBCheck->setEnabled(false);
 }
 
 void TVUpF::Btn_FieldAddClick() {
     if (!EnsureConnected()) return;  // the button stays for another try
-    try {
-        Execute(AddFieldsSql());
-        IBTr1.CommitRetaining();
+    if (ExecuteAndCommit(AddFieldsSql()))
         AddLine(QStringLiteral("フィールドの追加完了"));
-        AddSeparator();
-    } catch (...) {
-        const QString message = CurrentErrorText();
-        if (IBTr1.InTransaction()) IBTr1.RollbackRetaining();
-        platform::ShowMessage(message, this);
+    else
         AddLine(QStringLiteral("フィールドの追加失敗しました。"));
-        AddSeparator();
-    }
+    AddSeparator();
     if (FCheckCode == 1) ui->Btn_AllCheck->setEnabled(true);
     if (FCheckCode == 11 || FCheckCode == 111) ui->Btn_TableAdd->setEnabled(true);
     if (FCheckCode == 101) ui->Btn_MemoAdd->setEnabled(true);
@@ -436,15 +411,9 @@ void TVUpF::Btn_FieldAddClick() {
 
 void TVUpF::Btn_TableAddClick() {
     if (!EnsureConnected()) return;  // the button stays for another try
-    try {
-        Execute(CreateTableSql());
-        IBTr1.CommitRetaining();
+    if (ExecuteAndCommit(CreateTableSql())) {
         AddLine(QStringLiteral("テーブルの追加完了"));
         AddLine(QStringLiteral("  "));
-    } catch (...) {
-        const QString message = CurrentErrorText();
-        if (IBTr1.InTransaction()) IBTr1.RollbackRetaining();
-        platform::ShowMessage(message, this);
     }
     ui->Btn_DataAdd->setEnabled(true);
     ui->Btn_TableAdd->setEnabled(false);

@@ -61,10 +61,14 @@ private:
     QString SourceFile(const QString& name) const;
     void AddLine(const QString& line);
     void AddSeparator();
+    // Closes IBSQL and gives it `sql` as its only statement.
+    void SetStatement(const QString& sql);
     // Runs a select through IBSQL; false when it raised any error.
     bool TestSelect(const QString& sql);
-    // Runs a statement through IBSQL; raises on error.
-    void Execute(const QString& sql);
+    // Runs a statement that changes the database through IBSQL and commits
+    // it. On an error the work is rolled back and the engine's text shown in
+    // a message box; false then.
+    bool ExecuteAndCommit(const QString& sql);
     void CopyProgram(const QString& name);
     // Attaches IBDB1 to CATCHREC.FDB unless it is attached. A refusal is told
     // in a message box naming the cause and in a memo line; false then.

@@ -12,15 +12,17 @@ namespace colors = platform::colors;
 
 namespace {
 
-// The rod itself, a long thin triangle, with the pen width the caller set.
-void DrawRodBlank(Canvas& c) { Polyline(c, {{200, 20}, {20, 480}, {16, 478}, {200, 20}}); }
-
 struct Segment {
     TPoint from, to;
 };
 
-void DrawGuides(Canvas& c, std::initializer_list<Segment> guides) {
+// The rod itself, a long thin triangle, and its guides, each a short line
+// from the rod outwards, with a 2-pixel pen; the pen is 1 pixel wide after.
+void DrawRod(Canvas& c, std::initializer_list<Segment> guides) {
+    c.SetPenWidth(2);
+    Polyline(c, {{200, 20}, {20, 480}, {16, 478}, {200, 20}});
     for (const Segment& s : guides) Line(c, s.from, s.to);
+    c.SetPenWidth(1);
 }
 
 }  // namespace
@@ -42,29 +44,23 @@ void Draw_Rod_Spinning(Canvas& c) {
     c.Rectangle(72, 414, 76, 430);
     c.SetBrushColor(colors::Black);
     c.Ellipse(68, 428, 80, 432);
-    c.SetPenWidth(2);
-    DrawRodBlank(c);
-    DrawGuides(c, {{{124, 217}, {144, 226}},
-                   {{155, 136}, {168, 142}},
-                   {{176, 86}, {182, 89}},
-                   {{185, 59}, {189, 61}},
-                   {{192, 38}, {196, 41}},
-                   {{200, 20}, {205, 20}}});
-    c.SetPenWidth(1);
+    DrawRod(c, {{{124, 217}, {144, 226}},
+                {{155, 136}, {168, 142}},
+                {{176, 86}, {182, 89}},
+                {{185, 59}, {189, 61}},
+                {{192, 38}, {196, 41}},
+                {{200, 20}, {205, 20}}});
     c.SetBrushColor(colors::White);
 }
 
 void Draw_Rod_Revolving(Canvas& c) {
     c.SetPenColor(colors::Black);
-    c.SetPenWidth(2);
-    DrawRodBlank(c);
-    DrawGuides(c, {{{120, 216}, {111, 212}},
-                   {{155, 136}, {147, 133}},
-                   {{175, 87}, {167, 84}},
-                   {{185, 61}, {178, 58}},
-                   {{193, 40}, {188, 37}},
-                   {{200, 20}, {198, 17}}});
-    c.SetPenWidth(1);
+    DrawRod(c, {{{120, 216}, {111, 212}},
+                {{155, 136}, {147, 133}},
+                {{175, 87}, {167, 84}},
+                {{185, 61}, {178, 58}},
+                {{193, 40}, {188, 37}},
+                {{200, 20}, {198, 17}}});
     c.SetPenColor(colors::Black);
     c.SetBrushColor(colors::Black);
     // The reel's side plate.
@@ -76,14 +72,9 @@ void Draw_Rod_Revolving(Canvas& c) {
     c.SetPenWidth(1);
     c.SetBrushColor(colors::Black);
     c.Rectangle(45, 386, 49, 408);
-    c.SetPenWidth(1);
     c.SetBrushColor(colors::White);
     c.Ellipse(45, 384, 49, 388);
-    c.SetPenWidth(1);
-    c.SetBrushColor(colors::White);
     c.Ellipse(45, 390, 49, 394);
-    c.SetPenWidth(1);
-    c.SetBrushColor(colors::White);
     c.Ellipse(43, 406, 51, 410);
 }
 

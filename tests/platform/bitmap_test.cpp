@@ -12,12 +12,6 @@
 namespace {
 
 using namespace canvas_test;
-using platform::Bitmap;
-using platform::BrushStyle;
-using platform::Canvas;
-using platform::PenMode;
-using platform::TPoint;
-namespace colors = platform::colors;
 
 uint32_t U32(const QByteArray& b, int at) { return qFromLittleEndian<uint32_t>(b.constData() + at); }
 uint16_t U16(const QByteArray& b, int at) { return qFromLittleEndian<uint16_t>(b.constData() + at); }
@@ -107,7 +101,9 @@ TEST(BitmapAssign, NewPictureRenewsTheCanvasWhichStaysUsable) {
     EXPECT_EQ(c.Pixel(2, 0), colors::Black);
 
     c.SetPenWidth(2);
-    bmp.SetSize(40, 40);
+    QImage white(40, 40, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    bmp.Assign(white);
     EXPECT_EQ(c.PenWidth(), 1);
     EXPECT_EQ(c.Pixel(39, 39), colors::White);
 }

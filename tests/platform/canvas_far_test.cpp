@@ -15,14 +15,7 @@
 namespace {
 
 using namespace canvas_test;
-using platform::Bitmap;
-using platform::BrushStyle;
-using platform::Canvas;
-using platform::PenMode;
-using platform::TPoint;
 
-const QRgb kWhite = qRgb(255, 255, 255);
-const QRgb kBlack = qRgb(0, 0, 0);
 constexpr int M = 1000000;
 
 struct FarCase {
@@ -222,7 +215,7 @@ TEST(CanvasDirty, AreasOfSeveralFiguresAddUp) {
     c.Rectangle(10, 10, 20, 20);
     c.SetPixel(90, 80, kRed);
     EXPECT_EQ(c.TakeDirtyRect(), QRect(QPoint(10, 10), QPoint(90, 80)));
-    c.MarkDirty(QRect(95, 95, 50, 50));
+    c.Rectangle(95, 95, 145, 145);  // runs off the picture
     EXPECT_EQ(c.TakeDirtyRect(), QRect(QPoint(95, 95), QPoint(99, 99)));
 }
 

@@ -13,12 +13,6 @@
 namespace {
 
 using namespace canvas_test;
-using platform::Bitmap;
-using platform::BrushStyle;
-using platform::Canvas;
-using platform::PenMode;
-using platform::TPoint;
-namespace colors = platform::colors;
 
 // A figure with its pen width and brush style; colours and mode are set by
 // the test.

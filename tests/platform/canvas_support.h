@@ -20,7 +20,16 @@ inline void PrintTo(const QRect& r, std::ostream* os) {
 
 namespace canvas_test {
 
+using platform::Bitmap;
+using platform::BrushStyle;
+using platform::Canvas;
 using platform::Color;
+using platform::PenMode;
+using platform::TPoint;
+namespace colors = platform::colors;
+
+inline constexpr QRgb kWhite = qRgb(255, 255, 255);
+inline constexpr QRgb kBlack = qRgb(0, 0, 0);
 
 inline QRgb Rgb(Color c) { return qRgb(c.r, c.g, c.b); }
 

@@ -16,15 +16,6 @@
 namespace {
 
 using namespace canvas_test;
-using platform::Bitmap;
-using platform::BrushStyle;
-using platform::Canvas;
-using platform::PenMode;
-using platform::TPoint;
-namespace colors = platform::colors;
-
-const QRgb kWhite = qRgb(255, 255, 255);
-const QRgb kBlack = qRgb(0, 0, 0);
 
 std::set<std::pair<int, int>> InkSet(const QImage& img) {
     std::set<std::pair<int, int>> s;

@@ -13,13 +13,7 @@
 namespace {
 
 using namespace canvas_test;
-using platform::Bitmap;
-using platform::BrushStyle;
-using platform::Canvas;
-using platform::PenMode;
 using platform::Snapshot;
-using platform::TPoint;
-namespace colors = platform::colors;
 
 constexpr qsizetype kTileBytes = 64 * 64 * 4;
 
@@ -178,7 +172,6 @@ TEST(Snapshot, ReplacingThePictureKeepsItForTheSnapshots) {
     } cases[] = {
         {"Assign", [&](Bitmap& b) { b.Assign(other); }},
         {"AssignKeepCanvas", [&](Bitmap& b) { b.AssignKeepCanvas(other); }},
-        {"SetSize", [&](Bitmap& b) { b.SetSize(30, 20); }},
         {"LoadFromBmp", [&](Bitmap& b) { b.LoadFromBmp(Bitmap(other).SaveToBmp()); }},
         {"MutableImage fill", [&](Bitmap& b) { b.MutableImage().fill(Qt::red); }},
         {"MutableImage pixel", [&](Bitmap& b) { b.MutableImage().setPixel(200, 100, qRgb(1, 2, 3)); }},

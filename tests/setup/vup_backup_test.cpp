@@ -23,16 +23,7 @@ struct CopyHookGuard {
 // A memo database larger than CATCHREC.FDB: the same empty structure on
 // pages four times as large.
 void MakeLargeMemoDatabase(const QString& path) {
-    platform::Database db;
-    platform::Transaction tr(&db);
-    db.SetDatabaseName(path);
-    db.SetParams({QStringLiteral("user_name=tdu"), QStringLiteral("password=9274")});
-    db.SetDefaultTransaction(&tr);
-    db.CreateDatabase(32768);
-    platform::Query q(&db, &tr);
-    q.SQL() = QStringList{QStringLiteral("create table MEMO (M_NO integer, M_TEXT varchar(200))")};
-    q.ExecQuery();
-    tr.Commit();
+    MakeDatabase(path, {QStringLiteral("create table MEMO (M_NO integer, M_TEXT varchar(200))")}, 32768);
 }
 
 // The backup on a Back folder that is a small disk: room for CATCHREC.FDB
@@ -59,10 +50,7 @@ TEST_F(VUpTest, BackupOnAFullDisk) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CloseWindow();
-        seen_ = 0;
-        QDir(inst_).removeRecursively();
-        ASSERT_TRUE(QDir().mkpath(inst_));
+        ASSERT_NO_FATAL_FAILURE(StartAfresh());
         MakeInstallation(false, false, false);
         MakeLargeMemoDatabase(Inst(QStringLiteral("TIDEJOURNAL.FDB")));
         const qint64 catchSize = QFileInfo(Inst(QStringLiteral("CATCHREC.FDB"))).size();
@@ -94,14 +82,8 @@ TEST_F(VUpTest, BackupOnAFullDisk) {
 // A Back folder that cannot be written: both copies fail with the reason,
 // the earlier backups stay as they were, and the chain goes on.
 TEST_F(VUpTest, BackupIntoAnUnwritableFolder) {
-    MakeInstallation(false, false, true);
-    Click("Btn_V_Up");
-    Click("Btn_DBBack");
+    const EarlierBackup before = BackUpThenChange();
     const QString back = Inst(QStringLiteral("Back"));
-    const QByteArray earlierData = ReadBytes(back + QStringLiteral("/CATCHREC.FDB"));
-    const QByteArray earlierMemo = ReadBytes(back + QStringLiteral("/TIDEJOURNAL.FDB"));
-    Click("Btn_DBCheck");
-    Click("Btn_FieldAdd");  // the database changes after the first backup
     if (!MakeReadOnly(back)) GTEST_SKIP() << "a folder cannot be made read-only here";
     struct Restore {
         QString path;
@@ -117,8 +99,8 @@ TEST_F(VUpTest, BackupIntoAnUnwritableFolder) {
                                        QStringLiteral("「TIDEJOURNAL.FDB」をコピーできませんでした") + denied,
                                        QStringLiteral("手動で「****.FDB」ファイルを \\Back　にバックアップしてください"), kSep,
                                        kCheckNext, QString()}));
-    EXPECT_EQ(ReadBytes(back + QStringLiteral("/CATCHREC.FDB")), earlierData);
-    EXPECT_EQ(ReadBytes(back + QStringLiteral("/TIDEJOURNAL.FDB")), earlierMemo);
+    EXPECT_EQ(ReadBytes(back + QStringLiteral("/CATCHREC.FDB")), before.data);
+    EXPECT_EQ(ReadBytes(back + QStringLiteral("/TIDEJOURNAL.FDB")), before.memo);
     EXPECT_EQ(Enabled(), "Btn_V_Up Btn_DBCheck Btn_TableAdd Btn_Close");
     EXPECT_TRUE(boxes_.empty());
 }

@@ -93,11 +93,7 @@ TEST_F(VUpTest, UnopenableDatabase) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CloseWindow();
-        seen_ = 0;
-        boxes_.clear();
-        QDir(inst_).removeRecursively();
-        ASSERT_TRUE(QDir().mkpath(inst_));
+        ASSERT_NO_FATAL_FAILURE(StartAfresh());
         if (!c.prepare()) {
             c.cure();
             // Root without the right to set the immutable flag (a container):
@@ -169,11 +165,7 @@ TEST_F(VUpTest, StepButtonsTellTheOpenFailure) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.step);
-        CloseWindow();
-        seen_ = 0;
-        boxes_.clear();
-        QDir(inst_).removeRecursively();
-        ASSERT_TRUE(QDir().mkpath(inst_));
+        ASSERT_NO_FATAL_FAILURE(StartAfresh());
         MakeInstallation(false, false, true);
         Click("Btn_V_Up");
         Click("Btn_DBBack");
@@ -244,11 +236,7 @@ TEST_F(VUpTest, AddFieldsFails) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CloseWindow();
-        seen_ = 0;
-        boxes_.clear();
-        QDir(inst_).removeRecursively();
-        ASSERT_TRUE(QDir().mkpath(inst_));
+        ASSERT_NO_FATAL_FAILURE(StartAfresh());
         MakeDatabase(Inst(QStringLiteral("CATCHREC.FDB")), c.ddl + QStringList{SyubetuDdl()});
         ASSERT_TRUE(QFile::copy(CopySource(QStringLiteral("TIDEJOURNAL.FDB")), Inst(QStringLiteral("TIDEJOURNAL.FDB"))));
 
@@ -283,14 +271,8 @@ TEST_F(VUpTest, AddFieldsFails) {
 // A backup that cannot be completed leaves the earlier backup as it was and
 // no partial file behind, and says that the backup failed.
 TEST_F(VUpTest, FailedBackupKeepsTheEarlierOne) {
-    MakeInstallation(false, false, true);
-    Click("Btn_V_Up");
-    Click("Btn_DBBack");
+    const EarlierBackup before = BackUpThenChange();
     const QString back = Inst(QStringLiteral("Back"));
-    const QByteArray earlierData = ReadBytes(back + QStringLiteral("/CATCHREC.FDB"));
-    const QByteArray earlierMemo = ReadBytes(back + QStringLiteral("/TIDEJOURNAL.FDB"));
-    Click("Btn_DBCheck");
-    Click("Btn_FieldAdd");  // the database changes after the first backup
     CloseWindow();
 
     // A fresh window, not connected: the engine holds no file while files
@@ -313,8 +295,8 @@ TEST_F(VUpTest, FailedBackupKeepsTheEarlierOne) {
                                        QStringLiteral("「TIDEJOURNAL.FDB」をコピーできませんでした（コピー先に書き込めません：ファイルが大きすぎます）"),
                                        QStringLiteral("手動で「****.FDB」ファイルを \\Back　にバックアップしてください"), kSep,
                                        QStringLiteral("データベースのフィールドをチェックします。"), QString()}));
-    EXPECT_EQ(ReadBytes(back + QStringLiteral("/CATCHREC.FDB")), earlierData);
-    EXPECT_EQ(ReadBytes(back + QStringLiteral("/TIDEJOURNAL.FDB")), earlierMemo);
+    EXPECT_EQ(ReadBytes(back + QStringLiteral("/CATCHREC.FDB")), before.data);
+    EXPECT_EQ(ReadBytes(back + QStringLiteral("/TIDEJOURNAL.FDB")), before.memo);
     EXPECT_EQ(FilesIn(back), (QStringList{QStringLiteral("CATCHREC.FDB"), QStringLiteral("TIDEJOURNAL.FDB")}));
     EXPECT_TRUE(boxes_.empty());
     EXPECT_ALL_CP932(Window());

@@ -24,6 +24,7 @@
 #include "setup/Main_F.h"
 #include "setup/VUp_F.h"
 #include "support/Cp932.h"
+#include "support/TestDatabase.h"
 
 namespace vup {
 
@@ -108,22 +109,6 @@ inline Snapshot Look(const QString& path) {
     }
     parts.resize(4);
     return {parts[0], parts[1], parts[2], parts[3]};
-}
-
-// Makes a database at `path` by running `statements`, each committed.
-inline void MakeDatabase(const QString& path, const QStringList& statements) {
-    platform::Database db;
-    platform::Transaction tr(&db);
-    db.SetDatabaseName(path);
-    db.SetParams({QStringLiteral("user_name=tdu"), QStringLiteral("password=9274")});
-    db.SetDefaultTransaction(&tr);
-    db.CreateDatabase();
-    platform::Query q(&db, &tr);
-    for (const QString& s : statements) {
-        q.SQL() = QStringList{s};
-        q.ExecQuery();
-        tr.CommitRetaining();
-    }
 }
 
 // FISH_DATA of the older program, with three rows.
@@ -218,6 +203,26 @@ protected:
         }
     }
 
+    // The backups in Back after a first upgrade step, of the database and
+    // the memo database.
+    struct EarlierBackup {
+        QByteArray data;
+        QByteArray memo;
+    };
+    // An older installation backed up once, then changed (the fields added),
+    // so that a later backup has something new to copy.
+    EarlierBackup BackUpThenChange() {
+        MakeInstallation(false, false, true);
+        Click("Btn_V_Up");
+        Click("Btn_DBBack");
+        const QString back = Inst(QStringLiteral("Back"));
+        const EarlierBackup earlier{ReadBytes(back + QStringLiteral("/CATCHREC.FDB")),
+                                    ReadBytes(back + QStringLiteral("/TIDEJOURNAL.FDB"))};
+        Click("Btn_DBCheck");
+        Click("Btn_FieldAdd");
+        return earlier;
+    }
+
     TVUpF& Window() {
         if (!window_) {
             window_ = std::make_unique<TVUpF>();
@@ -227,6 +232,16 @@ protected:
     }
 
     void CloseWindow() { window_.reset(); }
+
+    // Before each case of a table: no window, no memo lines seen, no boxes,
+    // an empty installation folder.
+    void StartAfresh() {
+        CloseWindow();
+        seen_ = 0;
+        boxes_.clear();
+        QDir(inst_).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(inst_));
+    }
 
     QPushButton* Button(const std::string& name) {
         QPushButton* b = Window().findChild<QPushButton*>(QString::fromStdString(name));
