@@ -104,8 +104,7 @@ TVUpF::TVUpF(QWidget* parent)
     // An error that a handler does not catch goes to the application's error
     // box here, before it could unwind through the toolkit's frames.
     const auto bind = [this](QPushButton* button, void (TVUpF::*handler)()) {
-        connect(button, &QPushButton::clicked, this,
-                [this, handler] { platform::Application::Guard([&] { (this->*handler)(); }); });
+        connect(button, &QPushButton::clicked, this, platform::Guarded([this, handler] { (this->*handler)(); }));
     };
     bind(ui->Btn_V_Up, &TVUpF::Btn_V_UpClick);
     bind(ui->Btn_DBBack, &TVUpF::Btn_DBBackClick);
