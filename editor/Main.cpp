@@ -21,7 +21,6 @@
 #include "platform/Application.h"
 #include "platform/Cursors.h"
 #include "platform/Error.h"
-#include "ui_Main.h"
 
 namespace {
 
@@ -30,7 +29,29 @@ constexpr int kCursorCodes[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 21, 25, 2
 
 using platform::Guarded;
 
-void SetPixelFont(QWidget* w, int pixelHeight, bool bold = false) { w->setFont(platform::UiFont(pixelHeight, bold)); }
+// A font and one colour of a control, as the form sets them. A pixel height
+// of 0 leaves the font as inherited, NoRole the palette.
+struct ControlLook {
+    QWidget* control;
+    int pixelHeight;
+    bool bold = false;
+    bool underline = false;
+    QPalette::ColorRole role = QPalette::NoRole;
+    QColor colour = {};
+};
+
+void ApplyLook(const ControlLook& look) {
+    if (look.pixelHeight > 0) {
+        QFont f = platform::UiFont(look.pixelHeight, look.bold);
+        f.setUnderline(look.underline);
+        look.control->setFont(f);
+    }
+    if (look.role != QPalette::NoRole) {
+        QPalette p = look.control->palette();
+        p.setColor(look.role, look.colour);
+        look.control->setPalette(p);
+    }
+}
 
 // A caption a little wider than its button (the substitute font sets
 // half-width kana wider than the original) is set narrower, so that it shows
@@ -50,45 +71,10 @@ void CondenseToFit(QPushButton* b) {
 
 }  // namespace
 
-TForm_Main::TForm_Main(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TForm_Main>()) {
+TForm_Main::TForm_Main(QWidget* parent) : QWidget(parent) {
     editor::InitResources();
     setFont(platform::UiFont(15));
-    ui->setupUi(this);
-
-    Panel2 = ui->Panel2;
-    Label1 = ui->Label1;
-    Label2 = ui->Label2;
-    Label_Size = ui->Label_Size;
-    Label_Var = ui->Label_Var;
-    Btn_Shikake_Or_Point = ui->Btn_Shikake_Or_Point;
-    Button_Clear = ui->Button_Clear;
-    Btn_File = ui->Btn_File;
-    Btn_Clip = ui->Btn_Clip;
-    Button1 = ui->Button1;
-    Panel_Image = ui->Panel_Image;
-    Image1 = ui->Image1;
-    Edit_Y = ui->Edit_Y;
-    Edit_X = ui->Edit_X;
-    Panel_Shikake = ui->Panel_Shikake;
-    S_Btn_Default = ui->S_Btn_Default;
-    Label_Buhin = ui->Label_Buhin;
-    Btn_Undo_1 = ui->Btn_Undo_1;
-    Panel_Color = ui->Panel_Color;
-    ColorBox1 = ui->ColorBox1;
-    Btn_ClipBord = ui->Btn_ClipBord;
-    Button4 = ui->Button4;
-    Panel_Point = ui->Panel_Point;
-    S2_Btn0 = ui->S2_Btn0;
-    Label_Point = ui->Label_Point;
-    Btn_Undo_2 = ui->Btn_Undo_2;
-    R_Group1 = ui->R_Group1;
-    Image_H = ui->Image_H;
-    Label_Hato = ui->Label_Hato;
-    Edit_Haba = ui->Edit_Haba;
-    UpDown1 = ui->UpDown1;
-    R_Group_line = ui->R_Group_line;
-    R_Group2 = ui->R_Group2;
-    R_Group_Keshigomu = ui->R_Group_Keshigomu;
+    setupUi(this);
 
     for (TSpeedButton* b : Panel_Shikake->findChildren<TSpeedButton*>())
         if (b->Tag() >= 0 && b->Tag() <= 34) rigButtons_[static_cast<size_t>(b->Tag())] = b;
@@ -103,45 +89,24 @@ TForm_Main::TForm_Main(QWidget* parent) : QWidget(parent), ui(std::make_unique<U
     setMouseTracking(false);
 
     // Fonts and colours the form gives its controls.
-    SetPixelFont(Label1, 24, true);
-    {
-        QFont f = Label1->font();
-        f.setUnderline(true);
-        Label1->setFont(f);
-        QPalette p = Label1->palette();
-        p.setColor(QPalette::WindowText, QColor(0, 0, 128));
-        Label1->setPalette(p);
-    }
-    SetPixelFont(Label_Var, 13);
-    SetPixelFont(Button1, 16, true);
-    SetPixelFont(Edit_Y, 12);
-    SetPixelFont(Edit_X, 12);
-    SetPixelFont(ui->Label3, 11);
-    SetPixelFont(ui->Label4, 11, true);
-    {
-        QPalette p = ui->Label4->palette();
-        p.setColor(QPalette::WindowText, Qt::red);
-        ui->Label4->setPalette(p);
-    }
-    SetPixelFont(Btn_ClipBord, 13);
-    SetPixelFont(Button4, 13);
-    {
-        QPalette p = Panel_Image->palette();
-        p.setColor(QPalette::Window, QColor(192, 220, 192));
-        Panel_Image->setPalette(p);
-        Image1->setPalette(p);
-    }
-    {
-        QPalette p = Edit_X->palette();
-        p.setColor(QPalette::Base, Qt::white);
-        Edit_X->setPalette(p);
-    }
+    const QColor mapGreen(192, 220, 192);
+    const ControlLook looks[] = {
+        {Label1, 24, true, true, QPalette::WindowText, QColor(0, 0, 128)},
+        {Label_Var, 13},
+        {Button1, 16, true},
+        {Edit_Y, 12},
+        {Edit_X, 12, false, false, QPalette::Base, Qt::white},
+        {Label3, 11},
+        {Label4, 11, true, false, QPalette::WindowText, Qt::red},
+        {Btn_ClipBord, 13},
+        {Button4, 13},
+        {ColorBox1, 15},
+        {Panel_Image, 0, false, false, QPalette::Window, mapGreen},
+        {Image1, 0, false, false, QPalette::Window, mapGreen},
+    };
+    for (const ControlLook& look : looks) ApplyLook(look);
     Panel_Color->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Panel2->setFrameStyle(QFrame::NoFrame);
-    Panel_Image->setFrameStyle(QFrame::NoFrame);
-    Panel_Shikake->setFrameStyle(QFrame::NoFrame);
-    Panel_Point->setFrameStyle(QFrame::NoFrame);
-    ColorBox1->setFont(platform::UiFont(15));
+    for (TPanel* p : {Panel2, Panel_Image, Panel_Shikake, Panel_Point}) p->setFrameStyle(QFrame::NoFrame);
     UpDown1->SetAssociate(Edit_Haba);
     // The point-map palette's no-tool button: its arrow, down at start.
     S2_Btn0->SetGlyph(editor::MapArrowGlyph());

@@ -37,36 +37,32 @@
 #include <QString>
 #include <QWidget>
 #include <array>
-#include <memory>
 #include <optional>
 #include <vector>
 
 #include "platform/Snapshot.h"
 #include "platform/Types.h"
+#include "ui_Main.h"
 
-namespace Ui {
-class TForm_Main;
-}
 namespace platform {
 class Canvas;
 }
 namespace editor {
+struct BandOffsets;
 struct BandOutline;
-}
+}  // namespace editor
 class QFileDialog;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class TSpeedButton;
-class TRadioGroup;
-class TColorBox;
-class TImage;
-class TPanel;
-class TUpDown;
 
 using platform::TPoint;
 
-class TForm_Main : public QWidget {
+// The controls come from the form itself (Qt's multiple-inheritance use of
+// a Designer form), each under the name it has there: Image1, Edit_Haba,
+// R_Group1, ...
+//
+// Controls, handlers and state fields are public: the handlers are split
+// across the files listed above, and the tests drive the window as a user
+// would and read its state.
+class TForm_Main : public QWidget, public Ui::TForm_Main {
     Q_OBJECT
 
 public:
@@ -75,42 +71,6 @@ public:
 
     // Capacity of the recorded stroke, the press point included.
     static constexpr int kStrokeCapacity = 10000;
-
-    // ---- controls (owned by the form) ----
-    TPanel* Panel2;
-    QLabel* Label1;
-    QLabel* Label2;
-    QLabel* Label_Size;
-    QLabel* Label_Var;
-    QPushButton* Btn_Shikake_Or_Point;
-    QPushButton* Button_Clear;
-    QPushButton* Btn_File;
-    QPushButton* Btn_Clip;
-    QPushButton* Button1;
-    TPanel* Panel_Image;
-    TImage* Image1;
-    QLineEdit* Edit_Y;
-    QLineEdit* Edit_X;
-    TPanel* Panel_Shikake;
-    TSpeedButton* S_Btn_Default;
-    QLabel* Label_Buhin;
-    QPushButton* Btn_Undo_1;
-    TPanel* Panel_Color;
-    TColorBox* ColorBox1;
-    QPushButton* Btn_ClipBord;
-    QPushButton* Button4;
-    TPanel* Panel_Point;
-    TSpeedButton* S2_Btn0;
-    QLabel* Label_Point;
-    QPushButton* Btn_Undo_2;
-    TRadioGroup* R_Group1;
-    QLabel* Image_H;
-    QLabel* Label_Hato;
-    QLineEdit* Edit_Haba;
-    TUpDown* UpDown1;
-    TRadioGroup* R_Group_line;
-    TRadioGroup* R_Group2;
-    TRadioGroup* R_Group_Keshigomu;
 
     // The rig tool buttons by code (index 0 .. 34), the map tool buttons
     // S2_Btn0 .. S2_Btn9.
@@ -231,10 +191,13 @@ public:
     TPoint FBandStartCorner;
     TPoint FDividerEnd;
     TPoint FDividerStart;
-    // The breakwater outline on the canvas: FStartPt, FLastPt and the corner
-    // and divider fields read and written as one.
-    editor::BandOutline BandOutlineShown() const;
-    void SetBandOutlineShown(const editor::BandOutline& outline);
+    // The fields above as the band routines (map/Breakwater.h) take and give
+    // them: the offsets of the last move, and the outline on the canvas, whose
+    // two ends are FStartPt and FLastPt.
+    editor::BandOffsets DragOffsets() const;
+    void SetDragOffsets(const editor::BandOffsets& offsets);
+    editor::BandOutline DragOutline() const;
+    void SetDragOutline(const editor::BandOutline& outline);
 
     // The file dialogs (made on first use).
     QFileDialog* OpenPicDialog1();
@@ -251,7 +214,6 @@ protected:
 private:
     void WireEvents();
     bool IsTabStop(QWidget* w) const;
-    std::unique_ptr<Ui::TForm_Main> ui;
     std::array<TSpeedButton*, 35> rigButtons_{};
     std::array<TSpeedButton*, 10> mapButtons_{};
     bool shown_ = false;

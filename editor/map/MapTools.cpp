@@ -70,31 +70,34 @@ void TForm_Main::MapPointerMove(int X, int Y) {
 }
 
 void TForm_Main::ComputeBandOffsets(int W) {
-    const editor::BandOffsets now =
-        editor::ComputeBandOffsets(FStartPt, FLastPt, W, {FBandOffset, FQuarterOffset, FThreeQuarterOffset});
-    FBandOffset = now.Band;
-    FQuarterOffset = now.Quarter;
-    FThreeQuarterOffset = now.ThreeQuarter;
+    SetDragOffsets(editor::ComputeBandOffsets(FStartPt, FLastPt, W, DragOffsets()));
 }
 
 // ---------------------------------------------------------- breakwaters
 
-editor::BandOutline TForm_Main::BandOutlineShown() const {
+editor::BandOffsets TForm_Main::DragOffsets() const { return {FBandOffset, FQuarterOffset, FThreeQuarterOffset}; }
+
+void TForm_Main::SetDragOffsets(const editor::BandOffsets& offsets) {
+    FBandOffset = offsets.Band;
+    FQuarterOffset = offsets.Quarter;
+    FThreeQuarterOffset = offsets.ThreeQuarter;
+}
+
+editor::BandOutline TForm_Main::DragOutline() const {
     return {FStartPt, FLastPt, FBandEndCorner, FBandStartCorner, FDividerEnd, FDividerStart};
 }
 
-void TForm_Main::SetBandOutlineShown(const editor::BandOutline& o) {
-    FStartPt = o.Start;
-    FLastPt = o.End;
-    FBandEndCorner = o.EndCorner;
-    FBandStartCorner = o.StartCorner;
-    FDividerEnd = o.DividerEnd;
-    FDividerStart = o.DividerStart;
+void TForm_Main::SetDragOutline(const editor::BandOutline& outline) {
+    FStartPt = outline.Start;
+    FLastPt = outline.End;
+    FBandEndCorner = outline.EndCorner;
+    FBandStartCorner = outline.StartCorner;
+    FDividerEnd = outline.DividerEnd;
+    FDividerStart = outline.DividerStart;
 }
 
 void TForm_Main::BreakwaterPreview(int X, int Y) {
-    SetBandOutlineShown(editor::DrawBandPreview(SurfaceCanvas(), FMapTool, BandOutlineShown(), {X, Y},
-                                                {FBandOffset, FQuarterOffset, FThreeQuarterOffset}));
+    SetDragOutline(editor::DrawBandPreview(SurfaceCanvas(), FMapTool, DragOutline(), {X, Y}, DragOffsets()));
 }
 
 void TForm_Main::BreakwaterRelease(int X, int Y) {
@@ -105,10 +108,9 @@ void TForm_Main::BreakwaterRelease(int X, int Y) {
         c.SetPenColor(colors::Black);
         c.SetPenWidth(1);
         c.SetPenMode(PenMode::NotXor);
-        editor::DrawBandOutline(c, FMapTool, BandOutlineShown());
+        editor::DrawBandOutline(c, FMapTool, DragOutline());
     }
-    const editor::BandPaint band{FMapTool, FStartPt, {X, Y}, {FBandOffset, FQuarterOffset, FThreeQuarterOffset},
-                                 ColorBox1->Selected()};
+    const editor::BandPaint band{FMapTool, FStartPt, {X, Y}, DragOffsets(), ColorBox1->Selected()};
     if (editor::PaintBand(c, band)) TakeUndoSnapshot();
 }
 

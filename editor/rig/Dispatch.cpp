@@ -53,8 +53,8 @@ void TForm_Main::_Image1_MouseDown_(QWidget*, Qt::MouseButton, int X, int Y) {
 
     FMouseIsDown = true;
     SurfaceCanvas().MoveTo(X, Y);
-    SetBandOutlineShown(editor::BandOutline::AtPress({X, Y}));
-    FBandOffset = FQuarterOffset = FThreeQuarterOffset = {0, 0};
+    SetDragOutline(editor::BandOutline::AtPress({X, Y}));
+    SetDragOffsets({});
     if (R_Group1->ItemIndex() != 2) return;
     if (editor::IsMapSymbolCode(FMapTool)) {
         MapPartClick(FMapTool, FDownPos.X, FDownPos.Y);
