@@ -139,19 +139,31 @@ QImage ReadPictureFile(const QString& path, PictureKind assumed) {
     return ReadBmpFrom(&file, BmpDecodeOptions{kMaxPicturePixels});
 }
 
-void WriteBmpFile(const QImage& image, const QString& path) {
+namespace {
+
+// Writes `image` in `format` to a temporary file beside `path` and renames it
+// over `path` only once complete: a failed save leaves any file there as it was.
+void WriteAtomically(const QImage& image, const QString& path, const char* format) {
     if (image.isNull()) throw Error(QStringLiteral("No picture to save"));
-    // QSaveFile writes to a temporary file beside the target and renames it
-    // over the target on commit(); without commit() the target is untouched.
     QSaveFile file(path);
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly)) throw Error(CannotOpen(path, file.errorString()));
-    QImageWriter writer(&file, "BMP");
+    QImageWriter writer(&file, format);
     if (!writer.write(image)) {
         file.cancelWriting();
         throw Error(QStringLiteral("Cannot write \"%1\". %2").arg(path, writer.errorString()));
     }
     if (!file.commit()) throw Error(QStringLiteral("Cannot write \"%1\". %2").arg(path, file.errorString()));
+}
+
+}  // namespace
+
+void WriteBmpFile(const QImage& image, const QString& path) { WriteAtomically(image, path, "BMP"); }
+
+void WritePngFile(const QImage& image, const QString& path) {
+    // RGB32 is written as 8-bit RGB without alpha, read back pixel for pixel.
+    const bool rgb = image.isNull() || image.format() == QImage::Format_RGB32;
+    WriteAtomically(rgb ? image : image.convertToFormat(QImage::Format_RGB32), path, "PNG");
 }
 
 bool PreviewIsQuick(const QString& path) {

@@ -1,8 +1,7 @@
-// PNG files: read into a 24-bit colour picture, written the same way.
+// PNG files read into a 24-bit colour picture (written beside the bitmaps
+// in PictureFile.cpp).
 #include <QFile>
 #include <QImageReader>
-#include <QImageWriter>
-#include <QSaveFile>
 
 #include "platform/Error.h"
 #include "platform/PictureFile.h"
@@ -58,21 +57,6 @@ QImage ReadPngFile(const QString& path) {
         return image;
     }
     return ComposeOnWhite(image);
-}
-
-void WritePngFile(const QImage& image, const QString& path) {
-    if (image.isNull()) throw Error(QStringLiteral("No picture to save"));
-    // RGB32 is written as 8-bit RGB without alpha, read back pixel for pixel.
-    const QImage rgb = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly)) throw Error(CannotOpen(path, file.errorString()));
-    QImageWriter writer(&file, "PNG");
-    if (!writer.write(rgb)) {
-        file.cancelWriting();
-        throw Error(QStringLiteral("Cannot write \"%1\". %2").arg(path, writer.errorString()));
-    }
-    if (!file.commit()) throw Error(QStringLiteral("Cannot write \"%1\". %2").arg(path, file.errorString()));
 }
 
 }  // namespace platform
