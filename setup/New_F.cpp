@@ -52,7 +52,9 @@ void TNewF::CopyOne(const QString& name, bool database, const QString& existsMes
 }
 
 void TNewF::Btn_InstClick() {
-    FCopyRan = true;
+    // Completed only once every file has had its turn: an error that stops
+    // the copy half way leaves the installation not completed.
+    FCopyRan = false;
     FFailures = 0;
     AddLine(QStringLiteral("コピー中"));
     AddLine(QString());
@@ -68,6 +70,7 @@ void TNewF::Btn_InstClick() {
     CopyOne(QStringLiteral("TIDEJOURNAL.FDB"), true,
             QStringLiteral("データベースファイル（メモ用）は") + QLatin1Char('\n') +
                 QStringLiteral("既にありますのでコピーはしません"));
+    FCopyRan = true;
 
     AddLine(QString());
     if (FFailures == 0) {

@@ -730,6 +730,15 @@ TEST(DecodeJpeg, ScalesDownByPowersOfTwo) {
     EXPECT_NEAR(qGreen(c), 30, 12);
 }
 
+// Writes `bytes` to the file `name` in `dir`; its full path.
+QString WriteIn(const QTemporaryDir& dir, const char* name, const QByteArray& bytes) {
+    const QString path = dir.filePath(QString::fromLatin1(name));
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return path;
+}
+
 }  // namespace
 
 // Large pictures are decoded into memory the decoder allocates itself; the
@@ -937,13 +946,7 @@ TEST(ReadPreview, CancelledDecodingGivesNothing) {
 // not grow with the file.
 TEST(ReadPreview, QuickOnlyWhenTheCostIsBounded) {
     QTemporaryDir dir;
-    auto write = [&](const char* name, const QByteArray& bytes) {
-        const QString path = dir.filePath(QString::fromLatin1(name));
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        return path;
-    };
+    auto write = [&](const char* name, const QByteArray& bytes) { return WriteIn(dir, name, bytes); };
     // 3 MB of RLE8 in absolute runs, and a JPEG padded past 3 MB by a
     // comment segment... of many comments.
     QByteArray rleData;
@@ -973,13 +976,7 @@ TEST(ReadPreview, QuickOnlyWhenTheCostIsBounded) {
 // Opening reads the file by its content, as the preview does.
 TEST(ReadPictureFile, ContentDecidesAndTheAssumedKindNamesTheError) {
     QTemporaryDir dir;
-    auto write = [&](const char* name, const QByteArray& bytes) {
-        const QString path = dir.filePath(QString::fromLatin1(name));
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        return path;
-    };
+    auto write = [&](const char* name, const QByteArray& bytes) { return WriteIn(dir, name, bytes); };
     const QString bmpAsJpg = write("bitmap.jpg", Bmp24(false));
     const QString jpgAsBmp = write("photo.bmp", BaselineJpeg());
     const QString text = write("notes.bmp", "plain text, no picture");

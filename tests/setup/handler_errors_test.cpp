@@ -120,6 +120,8 @@ TEST_F(HandlerErrorTest, InstallWindowShowsTheErrorAndAPressLaterCompletesTheCop
     EXPECT_TRUE(exists.startsWith("データベースファイル（釣果用）は")) << exists.toStdString();
     ExpectErrorBoxAfter(exists);
     EXPECT_FALSE(QFileInfo::exists(Inst_Dir + "/TIDEJOURNAL.FDB"));
+    // The copy stopped before the memo database: not a completed installation.
+    EXPECT_FALSE(window.InstallCompleted());
 
     boxes.clear();
     Press(&window, "Btn_Inst");
