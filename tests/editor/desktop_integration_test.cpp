@@ -176,7 +176,7 @@ TEST_F(DesktopTest, CommandLinePictureAtStart) {
         }
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].kind, *c.box);
-        if (!c.text.isEmpty()) EXPECT_EQ(boxes[0].text, c.text);
+        if (!c.text.isEmpty()) { EXPECT_EQ(boxes[0].text, c.text); }
         for (int y = 0; y < 500; y += 9)
             for (int x = 0; x < 500; x += 9) ASSERT_EQ(PixelAt(x, y), 0xFFFFFF) << x << "," << y;
     }

@@ -72,11 +72,11 @@ TEST_F(DispatchTest, RigPressByToolCode) {
         EXPECT_EQ(form->FDownPos, (TPoint{120, 140}));
         EXPECT_EQ(form->FStrokeKind, c.strokeKind);
         EXPECT_EQ(form->FRigTool, c.rigToolAfter);
-        if (c.anchorSet) EXPECT_EQ(form->FAnchor, (TPoint{120, 140}));
+        if (c.anchorSet) { EXPECT_EQ(form->FAnchor, (TPoint{120, 140})); }
         EXPECT_EQ(NonWhiteCount() != before, c.draws);
         EXPECT_EQ(form->FUndoState != 0, c.snapshot);
         EXPECT_EQ(form->Edit_X->width() > 0, c.textBox);
-        if (c.code >= 1 && c.code <= 12) EXPECT_EQ(platform::Screen::Cursor(), platform::crDefault);
+        if (c.code >= 1 && c.code <= 12) { EXPECT_EQ(platform::Screen::Cursor(), platform::crDefault); }
         Release(120, 140);
         EXPECT_EQ(form->FStrokeKind, 0);
     }

@@ -90,8 +90,9 @@ TEST_F(BreakwaterTest, TheFirstOutlineOfADragLiesOnTheDragLine) {
     const QImage first = Picture();
     for (int y = 0; y < 500; ++y)
         for (int x = 0; x < 500; ++x)
-            if (first.pixel(x, y) != qRgb(kGrey.r, kGrey.g, kGrey.b))
+            if (first.pixel(x, y) != qRgb(kGrey.r, kGrey.g, kGrey.b)) {
                 EXPECT_TRUE(y == 200 && (x == 100 || x == 200)) << x << "," << y;
+            }
     Move(300, 200);
     EXPECT_EQ(form->FBandOffset, (TPoint{0, 40}));
     EXPECT_NE(PixelAt(150, 240), Rgb(kGrey));  // the far side shows now
@@ -157,8 +158,8 @@ TEST_F(BreakwaterTest, ReleasePaintsTheBandWithItsOpenEdgesAndDivider) {
         EXPECT_TRUE(Near(200, 240, red));  // far side
         EXPECT_EQ(Near(100, 220, red, 2), c.startClosed);
         EXPECT_EQ(Near(300, 220, red, 2), c.endClosed);
-        if (!c.startClosed) EXPECT_EQ(PixelAt(100, 220), Rgb(colors::White));
-        if (!c.endClosed) EXPECT_EQ(PixelAt(300, 220), Rgb(colors::White));
+        if (!c.startClosed) { EXPECT_EQ(PixelAt(100, 220), Rgb(colors::White)); }
+        if (!c.endClosed) { EXPECT_EQ(PixelAt(300, 220), Rgb(colors::White)); }
         EXPECT_EQ(Near(200, 210, red), c.quarter);
         EXPECT_EQ(Near(200, 230, red), c.threeQuarter);
         // White inside, covering the grey; grey outside.
@@ -169,7 +170,7 @@ TEST_F(BreakwaterTest, ReleasePaintsTheBandWithItsOpenEdgesAndDivider) {
         // The preview was black; nothing of it is left.
         EXPECT_EQ(CountOf(Picture(), colors::Black), 0);
         EXPECT_NE(form->FUndoState, 0);
-        if (stateBefore == 2) EXPECT_TRUE(form->Btn_Undo_2->isEnabled());
+        if (stateBefore == 2) { EXPECT_TRUE(form->Btn_Undo_2->isEnabled()); }
         // Pen and brush as the release leaves them.
         EXPECT_EQ(Canvas().GetPenMode(), platform::PenMode::Copy);
         EXPECT_EQ(Canvas().PenWidth(), 2);
@@ -209,7 +210,7 @@ TEST_F(BreakwaterTest, AClickPaintsACollapsedBandAndIsAnEdit) {
     const QImage after = Picture();
     for (int y = 0; y < 500; ++y)
         for (int x = 0; x < 500; ++x)
-            if (std::abs(x - 250) > 2 || std::abs(y - 250) > 2) ASSERT_EQ(after.pixel(x, y), before.pixel(x, y));
+            if (std::abs(x - 250) > 2 || std::abs(y - 250) > 2) { ASSERT_EQ(after.pixel(x, y), before.pixel(x, y)); }
 }
 
 TEST_F(BreakwaterTest, WithoutABandToolADragDrawsNothingAndIsNoEdit) {

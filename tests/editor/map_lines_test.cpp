@@ -240,7 +240,7 @@ TEST_F(LineSetTest, APressAndReleaseWithoutMovingIsAnEdit) {
         Press(250, 250);
         Release(250, 250);
         EXPECT_NE(form->FUndoState, 0);
-        if (k != 5 && k != 6) EXPECT_EQ(Picture(), before);  // arrow head and cross still show
+        if (k != 5 && k != 6) { EXPECT_EQ(Picture(), before); }  // arrow head and cross still show
     }
     ChooseTool(0);
     Click(form->Button_Clear);

@@ -32,7 +32,8 @@ protected:
     // Runs the real modal dialog; `user` acts once it is on screen.
     std::optional<QString> Run(QFileDialog* d, std::function<void(QFileDialog*)> user) {
         QTimer::singleShot(50, d, [d, user]() {
-            QTest::qWaitForWindowExposed(d);
+            // The user acts on what is there even if the window manager is slow.
+            (void)QTest::qWaitForWindowExposed(d);
             user(d);
         });
         // A dialog left open would hang the test: close it after a while.

@@ -116,10 +116,10 @@ TEST_F(PicturePreviewTest, PreviewPromisesOnlyWhatOpenDelivers) {
         emit open->currentChanged(path);
         const bool loads = c.loaded != QSize(500, 500);
         EXPECT_EQ(Pane(open).picture, loads);
-        if (loads) EXPECT_EQ(Pane(open).size, QStringLiteral("%1 x %2").arg(c.loaded.width()).arg(c.loaded.height()));
+        if (loads) { EXPECT_EQ(Pane(open).size, QStringLiteral("%1 x %2").arg(c.loaded.width()).arg(c.loaded.height())); }
         Load(path);
         EXPECT_EQ(form->Image1->Picture().Image().size(), c.loaded);
-        if (loads) EXPECT_TRUE(boxes.empty());
+        if (loads) { EXPECT_TRUE(boxes.empty()); }
     }
 }
 

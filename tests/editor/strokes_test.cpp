@@ -76,7 +76,7 @@ TEST_F(RecordedStroke, FinalShapeOverTheRestoredPicture) {
         EXPECT_EQ(form->FStrokeStart, c.s);
         EXPECT_EQ(form->FStrokeEnd, c.e);
         EXPECT_EQ(form->FRigTool, c.code) << "the tool stays selected";
-        if (c.shape == Shape::Arc) EXPECT_EQ(form->FCurvePts, c.curve);
+        if (c.shape == Shape::Arc) { EXPECT_EQ(form->FCurvePts, c.curve); }
 
         const QImage want = Drawn(original, [&](platform::Canvas& k) {
             k.SetPenWidth(c.width);

@@ -137,7 +137,7 @@ private:
         case Op::Erase:
             Choose(s.op == Op::Line ? 15 : s.op == Op::WideFree ? 22 : 26);
             Drag({QPoint(s.x1, s.y1), QPoint((s.x1 + s.x2) / 2, (s.y1 + s.y2) / 2 + 3), QPoint(s.x2, s.y2)});
-            if (s.op != Op::Erase) EXPECT_NE(Picture(), before) << "the line shows";
+            if (s.op != Op::Erase) { EXPECT_NE(Picture(), before) << "the line shows"; }
             ref.Snapshot(Picture());
             break;
         case Op::Text:

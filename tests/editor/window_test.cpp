@@ -258,12 +258,12 @@ TEST_F(KeyboardTest, TabStopsOnlyAtControlsTheUserCanSee) {
                 EXPECT_NE(w, form->Edit_Y);
                 // Rig mode: nothing of the point-map palette behind; point-map
                 // mode: the rig palette's undo button lies behind it.
-                if (rig) EXPECT_FALSE(form->Panel_Point->isAncestorOf(w));
+                if (rig) { EXPECT_FALSE(form->Panel_Point->isAncestorOf(w)); }
                 EXPECT_NE(w, form->Btn_Undo_1);
             }
             const auto onMapPalette =
                 std::count_if(round.begin(), round.end(), [&](QWidget* w) { return form->Panel_Point->isAncestorOf(w); });
-            if (!rig) EXPECT_GE(onMapPalette, 3);
+            if (!rig) { EXPECT_GE(onMapPalette, 3); }
             // A radio group is one stop.
             for (TRadioGroup* g : {form->R_Group1, form->R_Group_line, form->R_Group2}) {
                 const auto inGroup = std::count_if(round.begin(), round.end(), [&](QWidget* w) { return g->isAncestorOf(w); });

@@ -166,7 +166,7 @@ TEST_F(ChooserTest, StandardFolderRefusedOrImpossibleKeepsTheWindowOpen) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.removeDriveC) ASSERT_TRUE(QDir(driveC).removeRecursively());
+        if (c.removeDriveC) { ASSERT_TRUE(QDir(driveC).removeRecursively()); }
         boxes.clear();
         answers = {c.answer};
         Inst_Mode = 0;

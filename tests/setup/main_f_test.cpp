@@ -256,7 +256,7 @@ TEST_F(LauncherTest, PathNotCompletedSaysSoAndTheLinesFollowThePointerAgain) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.withoutCopyFiles) ASSERT_TRUE(QDir(startDir + "/CopyFiles").removeRecursively());
+        if (c.withoutCopyFiles) { ASSERT_TRUE(QDir(startDir + "/CopyFiles").removeRecursively()); }
         TMainF w;
         w.show();
         MoveOver(Child<QWidget>(&w, c.upgrade ? "Btn_V_Up" : "Btn_New"));
@@ -371,7 +371,7 @@ TEST_F(LauncherTest, ReturnPressesTheFocusedButton) {
             },
             {Cancel});
         EXPECT_EQ(seen, c.opens);
-        if (QString(c.button) == "Btn_Close") EXPECT_FALSE(w.isVisible());
+        if (QString(c.button) == "Btn_Close") { EXPECT_FALSE(w.isVisible()); }
     }
 }
 
