@@ -90,23 +90,15 @@ void BM_Decode500_Reference(benchmark::State& state) {
 }
 BENCHMARK(BM_Decode500_Reference)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_Preview500(benchmark::State& state) {
-    const QString path = TheFiles().small;
+// The same preview of each file: the 500 x 500 one, the 10,000 x 10,000
+// one and the 150-megapixel 1-bit one.
+void BM_Preview(benchmark::State& state, QString Files::*file) {
+    const QString path = TheFiles().*file;
     Report(state, MeanSeconds(state, [&] { return platform::ReadPreview(path, kPane, kPane); }));
 }
-BENCHMARK(BM_Preview500)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_Preview10000(benchmark::State& state) {
-    const QString path = TheFiles().large;
-    Report(state, MeanSeconds(state, [&] { return platform::ReadPreview(path, kPane, kPane); }));
-}
-BENCHMARK(BM_Preview10000)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_Preview150MegapixelMono(benchmark::State& state) {
-    const QString path = TheFiles().mono;
-    Report(state, MeanSeconds(state, [&] { return platform::ReadPreview(path, kPane, kPane); }));
-}
-BENCHMARK(BM_Preview150MegapixelMono)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Preview, 500, &Files::small)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Preview, 10000, &Files::large)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Preview, 150MegapixelMono, &Files::mono)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_FullDecode10000(benchmark::State& state) {
     const QString path = TheFiles().large;
