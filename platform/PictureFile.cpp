@@ -176,13 +176,15 @@ bool PreviewIsQuick(const QString& path) {
         return size.isValid() && qint64(size.width()) * size.height() <= kQuickPreviewPixels;
     }
     if (file.size() <= kQuickPreviewBytes) return true;
-    const QByteArray head = file.peek(kFileHeaderBytes + 20);
     // Uncompressed bitmap rows are sampled, so their cost does not grow with
     // the picture; RLE and JPEG data must be decoded from the start.
-    if (KindOf(head) != PictureKind::Bmp || head.size() < kFileHeaderBytes + 20) return false;
-    if (U32(head, kFileHeaderBytes) == 12) return true;
-    const quint32 compression = U32(head, kFileHeaderBytes + 16);
-    return compression != 1 && compression != 2;
+    if (KindOf(file.peek(3)) != PictureKind::Bmp) return false;
+    try {
+        const uint32_t compression = ReadBmpHeader(&file).compression;
+        return compression != 1 && compression != 2;  // RLE8, RLE4
+    } catch (const Error&) {
+        return true;  // the preview stops at the same header
+    }
 }
 
 QImage ReadPreview(const QString& path, int maxWidth, int maxHeight, QSize* fullSize,
