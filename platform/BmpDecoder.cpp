@@ -207,6 +207,28 @@ QImage DecodeRle(QIODevice* device, const BmpHeader& h, const BmpDecodeOptions& 
 
 }  // namespace
 
+QSize ReadBmpSize(const QByteArray& head) {
+    if (head.size() < kFileHeaderBytes + 4 || head[0] != 'B' || head[1] != 'M') throw Error(InvalidBitmap());
+    const quint32 infoSize = U32(head, kFileHeaderBytes);
+    int64_t width = 0;
+    int64_t height = 0;
+    if (infoSize == 12) {  // OS/2 core header: 16-bit sizes
+        if (head.size() < kFileHeaderBytes + 12) throw Error(InvalidBitmap());
+        width = U16(head, kFileHeaderBytes + 4);
+        height = U16(head, kFileHeaderBytes + 6);
+    } else if (infoSize >= 16) {
+        if (head.size() < kFileHeaderBytes + 12) throw Error(InvalidBitmap());
+        width = I32(head, kFileHeaderBytes + 4);
+        height = I32(head, kFileHeaderBytes + 8);
+        if (height < 0) height = -height;  // top-down rows
+    } else {
+        throw Error(InvalidBitmap());
+    }
+    if (width < 1 || height < 1) throw Error(InvalidBitmap());
+    if (width > INT32_MAX || height > INT32_MAX) throw Error(InvalidBitmap());
+    return QSize(static_cast<int>(width), static_cast<int>(height));
+}
+
 BmpHeader ReadBmpHeader(QIODevice* device) {
     if (!device->seek(0)) Invalid();
     // File header, the longest info header (124 bytes) and masks after a

@@ -41,7 +41,7 @@ struct BmpHeader {
 };
 
 // Reads and checks the file and info headers and the palette from the
-// device's current position (the start of the file). Throws platform::Error.
+// start of the device, wherever it stands. Throws platform::Error.
 BmpHeader ReadBmpHeader(QIODevice* device);
 
 // Decodes a whole file from the device's start. Throws platform::Error.

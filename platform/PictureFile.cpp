@@ -6,7 +6,6 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QSaveFile>
-#include <QtEndian>
 #include <algorithm>
 
 #include "platform/BmpDecoder.h"
@@ -21,22 +20,14 @@ namespace {
 // the largest picture we accept compresses to far less.
 constexpr qint64 kMaxJpegFileBytes = qint64(1) << 30;
 
-constexpr int kFileHeaderBytes = 14;
-
 // A compressed file (JPEG, RLE bitmap) larger than this is previewed on a
 // worker thread; anything else is quick at any size.
 constexpr qint64 kQuickPreviewBytes = qint64(2) << 20;
 constexpr qint64 kQuickPreviewPixels = qint64(1) << 20;
 
-QString InvalidBitmap() { return QStringLiteral("Bitmap image is not valid"); }
-
 QString CannotOpen(const QString& path, const QString& reason) {
     return QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason);
 }
-
-quint32 U32(const QByteArray& b, int at) { return qFromLittleEndian<quint32>(b.constData() + at); }
-qint32 I32(const QByteArray& b, int at) { return qFromLittleEndian<qint32>(b.constData() + at); }
-quint16 U16(const QByteArray& b, int at) { return qFromLittleEndian<quint16>(b.constData() + at); }
 
 PictureKind KindOf(const QByteArray& magic) {
     if (magic.startsWith("BM")) return PictureKind::Bmp;
@@ -80,28 +71,6 @@ void AllowLargePictureReads() {
 bool PictureSizeAllowed(int64_t width, int64_t height) {
     return width >= 1 && height >= 1 && width <= kMaxPictureSide && height <= kMaxPictureSide &&
            width * height <= kMaxPicturePixels;
-}
-
-QSize ReadBmpSize(const QByteArray& head) {
-    if (head.size() < kFileHeaderBytes + 4 || head[0] != 'B' || head[1] != 'M') throw Error(InvalidBitmap());
-    const quint32 infoSize = U32(head, kFileHeaderBytes);
-    int64_t width = 0;
-    int64_t height = 0;
-    if (infoSize == 12) {  // OS/2 core header: 16-bit sizes
-        if (head.size() < kFileHeaderBytes + 12) throw Error(InvalidBitmap());
-        width = U16(head, kFileHeaderBytes + 4);
-        height = U16(head, kFileHeaderBytes + 6);
-    } else if (infoSize >= 16) {
-        if (head.size() < kFileHeaderBytes + 12) throw Error(InvalidBitmap());
-        width = I32(head, kFileHeaderBytes + 4);
-        height = I32(head, kFileHeaderBytes + 8);
-        if (height < 0) height = -height;  // top-down rows
-    } else {
-        throw Error(InvalidBitmap());
-    }
-    if (width < 1 || height < 1) throw Error(InvalidBitmap());
-    if (width > INT32_MAX || height > INT32_MAX) throw Error(InvalidBitmap());
-    return QSize(static_cast<int>(width), static_cast<int>(height));
 }
 
 QImage ReadBmp(const QByteArray& data, int64_t maxPixels) {
@@ -199,7 +168,7 @@ QImage ReadPreview(const QString& path, int maxWidth, int maxHeight, QSize* full
             case PictureKind::Bmp: {
                 // The header decides: a picture Open would refuse is not
                 // shown, and a large one is sampled, not decoded whole.
-                full = ReadBmpSize(file.peek(kFileHeaderBytes + 12));
+                full = ReadBmpHeader(&file).size;
                 BmpDecodeOptions options{kMaxPicturePixels, PreviewStep(full, maxWidth, maxHeight), cancelled};
                 image = ReadBmpFrom(&file, options);
                 break;
