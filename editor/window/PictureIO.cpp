@@ -105,10 +105,9 @@ public:
             connect(worker_, &QThread::finished, context_, &QObject::deleteLater);
             worker_->start(QThread::LowPriority);
         }
-        std::atomic<int>* latest = &latest_;
-        QMetaObject::invokeMethod(context_, [this, latest, request, path] {
+        QMetaObject::invokeMethod(context_, [this, request, path] {
             // Highlights that came while this one waited make it moot.
-            auto stale = [latest, request] { return latest->load() != request; };
+            auto stale = [this, request] { return latest_.load() != request; };
             if (stale()) return;
             QSize full;
             const QImage picture = platform::ReadPreview(path, kBox, kBox, &full, stale);
@@ -241,7 +240,6 @@ bool SavesAsPng(QFileDialog* saveDialog) {
     const QString chosen = saveDialog->selectedNameFilter();
     return chosen == kPngFilter || chosen == kPngFilterShown;
 }
-
 
 }  // namespace editor
 
