@@ -228,6 +228,14 @@ bool TVUpF::EnsureConnected() {
     }
 }
 
+bool TVUpF::ConnectForCheck() {
+    if (EnsureConnected()) return true;
+    FUpgradeCompleted = false;
+    AddLine(QStringLiteral("データベースを開けないため、チェックできませんでした。"));
+    AddSeparator();
+    return false;
+}
+
 void TVUpF::ShowOpenFailure(platform::OpenFailure failure, const QString& engineText) {
     platform::MessageBoxRequest r;
     r.kind = platform::BoxKind::Error;
@@ -365,14 +373,7 @@ void TVUpF::Btn_DBBackClick() {
 }
 
 void TVUpF::Btn_DBCheckClick() {
-    // A database that cannot be opened is not a database that lacks
-    // everything: say so, and keep the button for another try.
-    if (!EnsureConnected()) {
-        FUpgradeCompleted = false;
-        AddLine(QStringLiteral("データベースを開けないため、チェックできませんでした。"));
-        AddSeparator();
-        return;
-    }
+    if (!ConnectForCheck()) return;  // the button stays for another try
     FCheckCode = TestSelect(FieldTestSql()) ? 0 : 1;
     if (!TestSelect(TableTestSql())) FCheckCode += 10;
     if (!platform::FileExists(InstFile(kMemoDb))) FCheckCode += 100;
@@ -448,10 +449,7 @@ void TVUpF::Btn_MemoAddClick() {
 }
 
 void TVUpF::Btn_AllCheckClick() {
-    if (!EnsureConnected()) {
-        FUpgradeCompleted = false;
-        AddLine(QStringLiteral("データベースを開けないため、チェックできませんでした。"));
-        AddSeparator();
+    if (!ConnectForCheck()) {
         ui->Btn_V_Up->setEnabled(true);
         return;
     }

@@ -73,6 +73,10 @@ private:
     // Attaches IBDB1 to CATCHREC.FDB unless it is attached. A refusal is told
     // in a message box naming the cause and in a memo line; false then.
     bool EnsureConnected();
+    // EnsureConnected for a check: a database that cannot be opened is not
+    // one that lacks everything, so the check is told as not made and the
+    // upgrade as not completed; false then.
+    bool ConnectForCheck();
     void ShowOpenFailure(platform::OpenFailure failure, const QString& engineText);
 
     std::unique_ptr<Ui::TVUpF> ui;
