@@ -31,8 +31,6 @@ public:
     Snapshot() = default;
 
     bool IsEmpty() const { return !d_; }
-    int Width() const;
-    int Height() const;
     // The whole picture, as a picture of its own (a full copy).
     QImage ToImage() const;
     // Pixel bytes kept for this snapshot alone: the saved tiles, and the
