@@ -61,7 +61,7 @@ QByteArray Bitmap::SaveToBmp() const {
 }
 
 void Bitmap::LoadFromBmp(const QByteArray& data) {
-    // Snapshots of large pictures must read back whatever their size.
+    // A BMP this program wrote must read back whatever its size.
     AllowLargePictureReads();
     QBuffer buffer;
     buffer.setData(data);
