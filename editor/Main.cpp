@@ -12,7 +12,6 @@
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
-#include <cmath>
 
 #include "editor/resources/Art.h"
 #include "editor/window/Controls.h"
@@ -258,8 +257,7 @@ void TForm_Main::mousePressEvent(QMouseEvent* e) {
     // The pixel under the hot spot: the floor of the exact position, never
     // rounded.
     Image1->NotePress(e, this);
-    const QPointF exact = TImage::WindowPosition(e, this);
-    const QPoint p(static_cast<int>(std::floor(exact.x() + 1e-6)), static_cast<int>(std::floor(exact.y() + 1e-6)));
+    const QPoint p = TImage::PixelUnder(TImage::WindowPosition(e, this));
     platform::Application::Guard([&]() { _Image1_MouseDown_(this, e->button(), p.x(), p.y()); });
     Image1->Flush();
 }

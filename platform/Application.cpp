@@ -15,8 +15,7 @@ QString g_title;
 }
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
-    InstallFontSubstitutions();
-    InstallUiFont();
+    InstallUiFont();  // after the font substitutions, which it installs
     InstallQtTranslations();
 }
 

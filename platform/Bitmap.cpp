@@ -22,13 +22,11 @@ QImage ToRgb32(const QImage& image) {
 }
 }  // namespace
 
-Bitmap::Bitmap() : image_(0, 0, QImage::Format_RGB32), canvas_(std::make_unique<Canvas>(&image_, &guard_)) {}
+Bitmap::Bitmap() : image_(0, 0, QImage::Format_RGB32) {}
 
-Bitmap::Bitmap(int width, int height)
-    : image_(WhiteImage(width, height)), canvas_(std::make_unique<Canvas>(&image_, &guard_)) {}
+Bitmap::Bitmap(int width, int height) : image_(WhiteImage(width, height)) {}
 
-Bitmap::Bitmap(const QImage& image)
-    : image_(ToRgb32(image)), canvas_(std::make_unique<Canvas>(&image_, &guard_)) {}
+Bitmap::Bitmap(const QImage& image) : image_(ToRgb32(image)) {}
 
 // The canvas object stays (references to it remain valid); its settings and
 // changed area become those of a new canvas.
@@ -38,8 +36,7 @@ void Bitmap::RenewCanvas() {
 }
 
 void Bitmap::Assign(const QImage& image) {
-    guard_.Detach();
-    image_ = ToRgb32(image);
+    AssignKeepCanvas(image);
     RenewCanvas();
 }
 
@@ -64,7 +61,7 @@ QByteArray Bitmap::SaveToBmp() const {
 }
 
 void Bitmap::LoadFromBmp(const QByteArray& data) {
-    // Snapshots of large pictures must read back whatever their size.
+    // A BMP this program wrote must read back whatever its size.
     AllowLargePictureReads();
     QBuffer buffer;
     buffer.setData(data);

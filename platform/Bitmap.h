@@ -60,7 +60,7 @@ private:
     // Declared before the canvas, which tells it of every pixel write; on
     // destruction, snapshots keep the picture.
     SnapshotGuard guard_{&image_};
-    std::unique_ptr<Canvas> canvas_;
+    std::unique_ptr<Canvas> canvas_ = std::make_unique<Canvas>(&image_, &guard_);
 };
 
 }  // namespace platform

@@ -18,7 +18,6 @@ struct SnapshotData {
     QImage base;
     int width = 0;
     int height = 0;
-    int columns = 0;  // tiles per row
     // Tiles (numbered row by row) as they were when the snapshot was taken.
     std::unordered_map<size_t, QImage> tiles;
 };
@@ -29,32 +28,33 @@ namespace {
 
 using detail::SnapshotData;
 
-QRect TileRect(size_t t, int columns, int width, int height) {
-    const int col = int(t % size_t(columns)), row = int(t / size_t(columns));
+int TilesAcross(int pixels) { return (pixels + SnapshotGuard::kTileSize - 1) >> SnapshotGuard::kTileShift; }
+
+// Tile `t` (numbered row by row) of a picture of that size.
+QRect TileRect(size_t t, int width, int height) {
+    const size_t columns = size_t(TilesAcross(width));
+    const int col = int(t % columns), row = int(t / columns);
     return QRect(col * SnapshotGuard::kTileSize, row * SnapshotGuard::kTileSize, SnapshotGuard::kTileSize,
                  SnapshotGuard::kTileSize)
         .intersected(QRect(0, 0, width, height));
 }
 
-int TilesAcross(int pixels) { return (pixels + SnapshotGuard::kTileSize - 1) >> SnapshotGuard::kTileShift; }
-
-// Writes the saved tiles of `d` into `img` (its size). Writing detaches
-// `img` from any picture it shares its pixels with.
-void PaintTiles(QImage& img, const SnapshotData& d) {
-    for (const auto& [t, tile] : d.tiles) {
-        const QRect r = TileRect(t, d.columns, d.width, d.height);
-        for (int y = 0; y < r.height(); ++y) {
-            uchar* row = img.scanLine(r.top() + y);
-            if (!row) throw Error(QStringLiteral("Out of memory restoring a snapshot"));
-            std::memcpy(row + r.left() * 4, tile.constScanLine(y), size_t(r.width()) * 4);
-        }
+// Writes `tile` into the area `r` of `img`. Writing detaches `img` from any
+// picture it shares its pixels with.
+void PaintTile(QImage& img, const QRect& r, const QImage& tile) {
+    for (int y = 0; y < r.height(); ++y) {
+        uchar* row = img.scanLine(r.top() + y);
+        if (!row) throw Error(QStringLiteral("Out of memory restoring a snapshot"));
+        std::memcpy(row + r.left() * 4, tile.constScanLine(y), size_t(r.width()) * 4);
     }
 }
 
-}  // namespace
+// Writes the saved tiles of `d` into `img` (its size).
+void PaintTiles(QImage& img, const SnapshotData& d) {
+    for (const auto& [t, tile] : d.tiles) PaintTile(img, TileRect(t, d.width, d.height), tile);
+}
 
-int Snapshot::Width() const { return d_ ? d_->width : 0; }
-int Snapshot::Height() const { return d_ ? d_->height : 0; }
+}  // namespace
 
 QImage Snapshot::ToImage() const {
     if (!d_) return {};
@@ -95,7 +95,6 @@ void SnapshotGuard::Register(const std::shared_ptr<SnapshotData>& d) {
     d->base = QImage();
     d->width = image_->width();
     d->height = image_->height();
-    d->columns = columns_;
     live_.push_back(d);
 }
 
@@ -116,7 +115,7 @@ void SnapshotGuard::SaveTile(size_t t) {
             continue;
         }
         if (!d->tiles.count(t)) {
-            if (tile.isNull()) tile = image_->copy(TileRect(t, columns_, image_->width(), image_->height()));
+            if (tile.isNull()) tile = image_->copy(TileRect(t, image_->width(), image_->height()));
             d->tiles.emplace(t, tile);
         }
         ++i;
@@ -151,11 +150,9 @@ QRect SnapshotGuard::Restore(const Snapshot& s) {
         // Only the tiles changed since the snapshot differ from it.
         QRect changed;
         for (const auto& [t, tile] : d->tiles) {
-            const QRect r = TileRect(t, columns_, image_->width(), image_->height());
+            const QRect r = TileRect(t, image_->width(), image_->height());
             BeforeWrite(r);  // other snapshots may still read this tile here
-            for (int y = 0; y < r.height(); ++y)
-                std::memcpy(image_->scanLine(r.top() + y) + r.left() * 4, tile.constScanLine(y),
-                            size_t(r.width()) * 4);
+            PaintTile(*image_, r, tile);
             changed = changed.united(r);
         }
         // The image is the snapshot's picture again: from now on its tiles

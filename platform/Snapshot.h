@@ -31,8 +31,6 @@ public:
     Snapshot() = default;
 
     bool IsEmpty() const { return !d_; }
-    int Width() const;
-    int Height() const;
     // The whole picture, as a picture of its own (a full copy).
     QImage ToImage() const;
     // Pixel bytes kept for this snapshot alone: the saved tiles, and the
@@ -79,7 +77,8 @@ public:
     // The image becomes the picture of `s` (which must not be empty). When
     // `s` shares this image's pixels, only the tiles changed since it was
     // taken are written back; otherwise the image is replaced. Afterwards
-    // `s` shares the image's pixels. Gives the area that changed.
+    // `s` shares the image's pixels, unless it is a snapshot of another
+    // image still watched by its guard. Gives the area that changed.
     QRect Restore(const Snapshot& s);
 
 private:

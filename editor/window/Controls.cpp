@@ -383,19 +383,22 @@ QPointF TImage::WindowPosition(const QMouseEvent* e, const QWidget* receiver) {
     return e->position() + offset;
 }
 
-QPoint TImage::PixelAt(const QPointF& windowPos) const {
-    const QPointF d = windowPos - mapTo(window(), QPointF(0, 0));
+QPoint TImage::PixelUnder(const QPointF& pos) {
     // A hair of tolerance: positions are whole device pixels divided by the
-    // scale factor, and the subtraction may land a rounding error below the
+    // scale factor, and a subtraction may land a rounding error below the
     // pixel's edge.
     constexpr double kEdge = 1e-6;
-    return QPoint(static_cast<int>(std::floor(d.x() + kEdge)), static_cast<int>(std::floor(d.y() + kEdge)));
+    return QPoint(static_cast<int>(std::floor(pos.x() + kEdge)), static_cast<int>(std::floor(pos.y() + kEdge)));
 }
 
-void TImage::NotePress(const QMouseEvent* e, const QWidget* receiver) {
+QPoint TImage::PixelAt(const QPointF& windowPos) const { return PixelUnder(windowPos - mapTo(window(), QPointF(0, 0))); }
+
+void TImage::NotePress(const QMouseEvent* e, const QWidget* receiver) { NotePressAt(e, WindowPosition(e, receiver)); }
+
+void TImage::NotePressAt(const QMouseEvent* e, const QPointF& windowPos) {
     pressNoted_ = true;
     pressGlobal_ = e->globalPosition();
-    pressWindowPos_ = WindowPosition(e, receiver);
+    pressWindowPos_ = windowPos;
 }
 
 platform::TPoint TImage::ScreenCursorPixel() const {
@@ -407,19 +410,21 @@ platform::TPoint TImage::ScreenCursorPixel() const {
 
 bool TImage::TakeEvent(QMouseEvent* e, const QWidget* receiver) {
     if (!isVisible()) return false;
-    const bool onSurface = rect().contains(PixelAt(WindowPosition(e, receiver)));
+    const QPointF windowPos = WindowPosition(e, receiver);
+    const QPoint p = PixelAt(windowPos);
+    const bool onSurface = rect().contains(p);
     switch (e->type()) {
         case QEvent::MouseButtonPress:
             if (!onSurface) return false;
-            Press(e, receiver);
+            Press(e, windowPos, p);
             return true;
         case QEvent::MouseMove:
             if (!onSurface && !leftCaptured_) return false;
-            Move(e, receiver);
+            Move(p);
             return true;
         case QEvent::MouseButtonRelease:
             if (!onSurface && !(leftCaptured_ && e->button() == Qt::LeftButton)) return false;
-            Release(e, receiver);
+            Release(e, p);
             return true;
         default:
             return false;
@@ -430,26 +435,26 @@ bool TImage::TakeEvent(QMouseEvent* e, const QWidget* receiver) {
 // device-independent pixels; the surface works from the window-level
 // position instead.
 void TImage::mousePressEvent(QMouseEvent* e) {
+    const QPointF windowPos = WindowPosition(e, this);
+    const QPoint p = PixelAt(windowPos);
     // The press may have come here only by rounding: it belongs to the
     // panel around the surface.
-    if (!rect().contains(PixelAt(WindowPosition(e, this)))) return;
-    Press(e, this);
+    if (!rect().contains(p)) return;
+    Press(e, windowPos, p);
 }
 
-void TImage::mouseMoveEvent(QMouseEvent* e) { Move(e, this); }
+void TImage::mouseMoveEvent(QMouseEvent* e) { Move(PixelAt(WindowPosition(e, this))); }
 
-void TImage::mouseReleaseEvent(QMouseEvent* e) { Release(e, this); }
+void TImage::mouseReleaseEvent(QMouseEvent* e) { Release(e, PixelAt(WindowPosition(e, this))); }
 
-void TImage::Press(QMouseEvent* e, const QWidget* receiver) {
+void TImage::Press(QMouseEvent* e, const QPointF& windowPos, QPoint p) {
     if (e->button() == Qt::LeftButton) leftCaptured_ = true;
-    NotePress(e, receiver);
-    const QPoint p = PixelAt(WindowPosition(e, receiver));
+    NotePressAt(e, windowPos);
     if (OnMouseDown) OnMouseDown(e->button(), p.x(), p.y());
     Flush();
 }
 
-void TImage::Move(QMouseEvent* e, const QWidget* receiver) {
-    const QPoint p = PixelAt(WindowPosition(e, receiver));
+void TImage::Move(QPoint p) {
     // Only the left button keeps the pointer captured: a drag with another
     // button is not followed outside the surface.
     if (!leftCaptured_ && !rect().contains(p)) return;
@@ -457,8 +462,7 @@ void TImage::Move(QMouseEvent* e, const QWidget* receiver) {
     Flush();
 }
 
-void TImage::Release(QMouseEvent* e, const QWidget* receiver) {
-    const QPoint p = PixelAt(WindowPosition(e, receiver));
+void TImage::Release(QMouseEvent* e, QPoint p) {
     const bool wasLeft = e->button() == Qt::LeftButton;
     const bool captured = wasLeft && leftCaptured_;
     if (wasLeft) leftCaptured_ = false;

@@ -188,9 +188,12 @@ public:
     // in device-independent pixels kept as a fraction. `receiver` is the
     // widget the event was given to.
     static QPointF WindowPosition(const QMouseEvent* e, const QWidget* receiver);
-    // The surface pixel under a pointer at window position `windowPos`: the
-    // floor of the position, never rounded, so that every part of an
-    // enlarged pixel belongs to that pixel.
+    // The pixel holding the exact position `pos`, of any widget: the floor
+    // of the position, never rounded, so that every part of an enlarged
+    // pixel belongs to that pixel.
+    static QPoint PixelUnder(const QPointF& pos);
+    // The surface pixel under a pointer at window position `windowPos`
+    // (PixelUnder in the surface's own coordinates).
     QPoint PixelAt(const QPointF& windowPos) const;
     // The surface pixel under the screen cursor, read now. The cursor is only
     // known in whole device-independent pixels; while it stands where the
@@ -213,9 +216,12 @@ protected:
 
 private:
     void PictureChanged();
-    void Press(QMouseEvent* e, const QWidget* receiver);
-    void Move(QMouseEvent* e, const QWidget* receiver);
-    void Release(QMouseEvent* e, const QWidget* receiver);
+    void NotePressAt(const QMouseEvent* e, const QPointF& windowPos);
+    // The surface's handling of a press, move or release over its pixel `p`
+    // (a press at window position `windowPos`).
+    void Press(QMouseEvent* e, const QPointF& windowPos, QPoint p);
+    void Move(QPoint p);
+    void Release(QMouseEvent* e, QPoint p);
     std::unique_ptr<platform::Bitmap> bitmap_;
     bool autoSize_ = false;
     bool leftCaptured_ = false;
