@@ -61,7 +61,7 @@ QByteArray Bitmap::SaveToBmp() const {
 }
 
 void Bitmap::LoadFromBmp(const QByteArray& data) {
-    // A BMP this program wrote must read back whatever its size.
+    // A BMP this program wrote reads back whatever its size.
     AllowLargePictureReads();
     QBuffer buffer;
     buffer.setData(data);

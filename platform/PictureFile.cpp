@@ -38,7 +38,6 @@ PictureKind KindOf(const QByteArray& magic) {
 }
 
 QImage ReadBmpFrom(QIODevice* device, const BmpDecodeOptions& options) {
-    // A picture taken in must read back later as an undo snapshot.
     AllowLargePictureReads();
     return DecodeBmp(device, options);
 }

@@ -33,9 +33,9 @@ bool PictureSizeAllowed(int64_t width, int64_t height);
 
 // Qt refuses to read images above its allocation limit (128 MB by default,
 // about 5,800 x 5,800 pixels), far below the pictures we accept. Raises it to
-// fit the largest accepted picture, so that a picture taken in can also be
-// read back later (the undo snapshots). The readers below call it; so must
-// any other way a picture comes in (the clipboard).
+// fit the largest accepted picture. The application object calls it at start,
+// so that a picture pasted from another program (decoded by Qt) is not
+// refused; the readers below call it too, so that they hold on their own.
 void AllowLargePictureReads();
 
 // Width and height from a BMP header (negative heights, meaning top-down,

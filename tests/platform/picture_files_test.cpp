@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <algorithm>
@@ -758,6 +759,8 @@ TEST(DecodeJpeg, LargePictureIsAnOrdinaryImage) {
 // Qt's own image allocation limit (128 MB) is far below the pictures we take
 // in: once a large picture is in, its snapshots must read back too.
 TEST(ReadPicture, LargePictureTakenInCanBeReadBackAsASnapshot) {
+    const int limit = QImageReader::allocationLimit();
+    const auto restore = qScopeGuard([limit] { QImageReader::setAllocationLimit(limit); });
     QImageReader::setAllocationLimit(128);  // Qt's default
     QTemporaryDir dir;
     const QString path = dir.filePath("p.jpg");
