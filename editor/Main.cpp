@@ -14,6 +14,7 @@
 #include <QStyleOptionButton>
 
 #include "editor/resources/Art.h"
+#include "editor/rig/ToolCodes.h"
 #include "editor/window/Controls.h"
 #include "editor/window/DesktopIntegration.h"
 #include "editor/window/VersionInfo.h"
@@ -22,9 +23,6 @@
 #include "platform/Error.h"
 
 namespace {
-
-// The tool cursors, in the order they are registered.
-constexpr int kCursorCodes[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 21, 25, 26, 31, 32, 33, 34};
 
 using platform::Guarded;
 
@@ -75,8 +73,7 @@ TForm_Main::TForm_Main(QWidget* parent) : QWidget(parent) {
     setFont(platform::UiFont(15));
     setupUi(this);
 
-    for (TSpeedButton* b : Panel_Shikake->findChildren<TSpeedButton*>())
-        if (b->Tag() >= 0 && b->Tag() <= 34) rigButtons_[static_cast<size_t>(b->Tag())] = b;
+    MakeRigButtons();
     for (TSpeedButton* b : Panel_Point->findChildren<TSpeedButton*>()) {
         const int k = b->Tag() == 0 ? 0 : b->Tag() - 100;
         if (k >= 0 && k <= 9) mapButtons_[static_cast<size_t>(k)] = b;
@@ -120,8 +117,8 @@ TForm_Main::TForm_Main(QWidget* parent) : QWidget(parent) {
         b->setAutoDefault(true);
         CondenseToFit(b);
     }
-    RigButton(30)->SetShowHint(false);
-    for (int code = 0; code <= 34; ++code) RigButton(code)->SetGlyph(editor::RigGlyph(code));
+    RigButton(editor::kArrowTool)->SetShowHint(false);
+    NameControls();
     setWindowIcon(editor::AppIcon());
 
     WireEvents();
@@ -132,7 +129,7 @@ TForm_Main::TForm_Main(QWidget* parent) : QWidget(parent) {
 TForm_Main::~TForm_Main() { FormDestroy(); }
 
 TSpeedButton* TForm_Main::RigButton(int code) const {
-    return code >= 0 && code <= 34 ? rigButtons_[static_cast<size_t>(code)] : nullptr;
+    return code >= 0 && code < static_cast<int>(rigButtons_.size()) ? rigButtons_[static_cast<size_t>(code)] : nullptr;
 }
 
 TSpeedButton* TForm_Main::MapButton(int k) const {
@@ -264,8 +261,8 @@ void TForm_Main::mousePressEvent(QMouseEvent* e) {
 
 void TForm_Main::FormCreate() {
     for (TSpeedButton* b : SpeedButtons()) b->setText(QString());
-    RigButton(13)->setText(QStringLiteral("Rod\rｽﾋﾟﾆﾝｸﾞﾘｰﾙ"));
-    RigButton(14)->setText(QStringLiteral("Rod\r回転ﾘｰﾙ"));
+    RigButton(editor::kRodSpinning)->setText(QStringLiteral("Rod\rｽﾋﾟﾆﾝｸﾞﾘｰﾙ"));
+    RigButton(editor::kRodRevolving)->setText(QStringLiteral("Rod\r回転ﾘｰﾙ"));
 
     FStrokePts[0].assign(kStrokeCapacity, 0);
     FStrokePts[1].assign(kStrokeCapacity, 0);
@@ -277,7 +274,7 @@ void TForm_Main::FormCreate() {
     Image1->resize(500, 500);
     Image1->SetPicture(platform::Bitmap(500, 500).Image());
 
-    for (int code : kCursorCodes) LoadToolCursor(code, QStringLiteral("Cursor_%1").arg(code, 3, 10, QLatin1Char('0')));
+    RegisterToolCursors();
 
     FUndoCurrent = {};
     FUndoPrevious = {};
@@ -288,6 +285,8 @@ void TForm_Main::FormShow() {
     Label_Buhin->setText(QString());
     Edit_X->setGeometry(0, 0, 0, 0);
     Edit_Y->setGeometry(0, 0, 0, 0);
+    Edit_X->hide();
+    Edit_Y->hide();
     Btn_Undo_1->setEnabled(false);
     Btn_Undo_2->setEnabled(false);
     Btn_Clip->setFocus();
@@ -295,7 +294,8 @@ void TForm_Main::FormShow() {
     RefreshSizeLabel();
     Label_Var->setText(QStringLiteral("Ver ") + GetFileVersionText());
     Panel_Point->move(512, 59);
-    Panel_Shikake->raise();
+    RaisePalette(Panel_Shikake);
+    DescribeSurface();
     Btn_Shikake_Or_Point->setFocus();
 }
 

@@ -15,10 +15,13 @@
 //   window/PictureIO.*       save, copy, paste, load, clear; picture dialogs
 //   window/TextBox.cpp       the text boxes of both modes
 //   window/VersionInfo.*     the version block's text
+//   window/Accessibility.cpp the controls' accessible names, the surface's
+//                            description, the palette behind kept hidden
 //   window/DesktopIntegration.*  opening a picture from the command line or
 //                            a drop, and the buttons' keyboard shortcuts
 //   rig/Dispatch.cpp         the surface's pointer handlers
-//   rig/ToolCodes.h          rig tool codes and stroke kinds, by group
+//   rig/RigTools.*           the rig tool table: a row per tool
+//   rig/ToolCodes.h          rig tool codes named in code, stroke kinds
 //   rig/Strokes.cpp          recorded strokes, free and constrained lines,
 //                            eraser, text, rod templates
 //   rig/Stamps.*             rig part stamps
@@ -26,6 +29,7 @@
 //   rig/RodTemplates.*       the two rod drawings
 //   rig/Figures.h            lines and outlines through lists of points
 //   map/MapMode.cpp          mode switch and point-map palette
+//   map/MapCodes.h           button sets and tool codes of that palette
 //   map/MapTools.cpp         point-map move step, breakwaters, lines and
 //                            shapes, symbols, map text and eraser
 //   map/Breakwater.*         breakwater bands: offsets, outlines, paint
@@ -72,8 +76,8 @@ public:
     // Capacity of the recorded stroke, the press point included.
     static constexpr int kStrokeCapacity = 10000;
 
-    // The rig tool buttons by code (index 0 .. 34), the map tool buttons
-    // S2_Btn0 .. S2_Btn9.
+    // The rig tool buttons by code (nullptr for a code that is no tool), the
+    // map tool buttons S2_Btn0 .. S2_Btn9.
     TSpeedButton* RigButton(int code) const;
     TSpeedButton* MapButton(int k) const;
     // Every speed button of the window.
@@ -86,6 +90,25 @@ public:
     void Button1Click();
     void LoadToolCursor(int code, const QString& name);
     QString GetFileVersionText();
+    // The rig palette's buttons as the tool table lists them, made where the
+    // form has none; their cursor files registered.
+    void MakeRigButtons();
+    void RegisterToolCursors();
+
+    // ---- assistive technology ----
+    // Gives the controls whose caption or glyph says too little their
+    // Japanese accessible names.
+    void NameControls();
+    // The map tool buttons' names for the chosen button set.
+    void NameMapButtons();
+    // The name of the chosen tool of the mode in use; empty for none.
+    QString ChosenToolName() const;
+    // Tells the surface's accessible description the chosen tool.
+    void DescribeSurface();
+    // Brings `front` (one of the two palettes) to the front; the controls of
+    // the other that it covers are hidden, so that nothing covered is
+    // announced as showing.
+    void RaisePalette(TPanel* front);
 
     // ---- rig palette ----
     void _cursor_sel_(TSpeedButton* sender);
@@ -214,7 +237,7 @@ protected:
 private:
     void WireEvents();
     bool IsTabStop(QWidget* w) const;
-    std::array<TSpeedButton*, 35> rigButtons_{};
+    std::vector<TSpeedButton*> rigButtons_;
     std::array<TSpeedButton*, 10> mapButtons_{};
     bool shown_ = false;
     QFileDialog* openDialog_ = nullptr;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "editor/map/MapCodes.h"
 #include "editor/rig/Figures.h"
 
 namespace editor {
@@ -22,8 +23,8 @@ TPoint Across(double sn, double cs, int len) { return {-RoundHalfEven(cs * len),
 enum class Ends { StartOpen, Closed, BothOpen };
 
 Ends EndsOf(int code) {
-    if (code <= 103) return Ends::StartOpen;
-    if (code <= 106) return Ends::Closed;
+    if (code <= kBandStartOpenThreeQuarter) return Ends::StartOpen;
+    if (code <= kBandClosedThreeQuarter) return Ends::Closed;
     return Ends::BothOpen;
 }
 
@@ -41,16 +42,16 @@ BandOffsets ComputeBandOffsets(TPoint start, TPoint last, int W, const BandOffse
     return {Across(sn, cs, W), Across(sn, cs, q), Across(sn, cs, 3 * q)};
 }
 
-bool IsBreakwaterCode(int code) { return code >= 101 && code <= 109; }
+bool IsBreakwaterCode(int code) { return code >= kFirstMapCode && code <= kLastMapCode; }
 
 std::optional<TPoint> BandDividerOffset(int code, const BandOffsets& offsets) {
     switch (code) {
-        case 102:
-        case 105:
-        case 108: return offsets.Quarter;
-        case 103:
-        case 106:
-        case 109: return offsets.ThreeQuarter;
+        case kBandStartOpenQuarter:
+        case kBandClosedQuarter:
+        case kBandBothOpenQuarter: return offsets.Quarter;
+        case kBandStartOpenThreeQuarter:
+        case kBandClosedThreeQuarter:
+        case kBandBothOpenThreeQuarter: return offsets.ThreeQuarter;
         default: return std::nullopt;
     }
 }
@@ -73,7 +74,7 @@ void DrawBandOutline(Canvas& c, int code, const BandOutline& o) {
             Line(c, o.EndCorner, o.StartCorner);
             break;
     }
-    if ((code - 101) % 3 != 0) Line(c, o.DividerEnd, o.DividerStart);  // 101, 104, 107 have none
+    if (BandDividerOffset(code, {})) Line(c, o.DividerEnd, o.DividerStart);
 }
 
 BandOutline DrawBandPreview(Canvas& c, int code, const BandOutline& previous, TPoint end,

@@ -5,6 +5,7 @@
 
 #include "editor/Main.h"
 #include "editor/map/Breakwater.h"
+#include "editor/map/MapCodes.h"
 #include "editor/map/Symbols.h"
 #include "editor/rig/ArrowHead.h"
 #include "editor/rig/Figures.h"
@@ -13,6 +14,7 @@
 #include "platform/Cursors.h"
 
 using editor::Line;
+using enum editor::LineSetCode;
 using platform::BrushStyle;
 using platform::Canvas;
 using platform::PenMode;
@@ -25,10 +27,6 @@ namespace {
 int PreviewWidth(int item) { return item == 0 ? 1 : item == 1 ? 2 : item == 2 ? 3 : 0; }
 int FinalWidth(int item) { return item == 0 ? 1 : item == 1 ? 2 : item == 2 ? 4 : 0; }
 
-// The line set's freehand line: drawn for good as the pointer goes, so it
-// has no rubber band.
-constexpr int kFreehandLine = 104;
-
 // Radius of the eraser disc ("小", "大"); 0 for an index that is no item.
 int EraserRadius(int item) { return item == 0 ? 5 : item == 1 ? 10 : 0; }
 
@@ -37,14 +35,14 @@ int EraserRadius(int item) { return item == 0 ? 5 : item == 1 ? 10 : 0; }
 // nothing.
 void LineSetFigure(Canvas& c, int code, TPoint S, TPoint P) {
     switch (code) {
-        case 101: Line(c, S, {S.X, P.Y}); break;
-        case 102: Line(c, S, {P.X, S.Y}); break;
-        case 103:
-        case 105:
-        case 106: Line(c, S, P); break;
-        case 107: c.Rectangle(S.X, S.Y, P.X, P.Y); break;
-        case 108: c.RoundRect(S.X, S.Y, P.X, P.Y, 30, 30); break;
-        case 109: c.Ellipse(S.X, S.Y, P.X, P.Y); break;
+        case kVerticalLine: Line(c, S, {S.X, P.Y}); break;
+        case kHorizontalLine: Line(c, S, {P.X, S.Y}); break;
+        case kSlantLine:
+        case kArrowLine:
+        case kCrossLine: Line(c, S, P); break;
+        case kRectangleShape: c.Rectangle(S.X, S.Y, P.X, P.Y); break;
+        case kRoundRectShape: c.RoundRect(S.X, S.Y, P.X, P.Y, 30, 30); break;
+        case kEllipseShape: c.Ellipse(S.X, S.Y, P.X, P.Y); break;
         default: break;
     }
 }
@@ -60,9 +58,9 @@ void TForm_Main::MapPointerMove(int X, int Y) {
     ComputeBandOffsets(width);
     if (FMouseIsDown) {
         switch (R_Group1->ItemIndex()) {
-            case 0: BreakwaterPreview(X, Y); break;
-            case 1: LineSetPreview(X, Y); break;
-            case 2: PartsSetMove(X, Y); break;
+            case editor::kBreakwaterSet: BreakwaterPreview(X, Y); break;
+            case editor::kLineSet: LineSetPreview(X, Y); break;
+            case editor::kPartsSet: PartsSetMove(X, Y); break;
             default: break;
         }
     }
@@ -137,7 +135,7 @@ void TForm_Main::LineSetPreview(int X, int Y) {
 void TForm_Main::LineSetRelease(int X, int Y) {
     Canvas& c = SurfaceCanvas();
     const int code = FMapTool;
-    if (FMouseIsDown && code >= 101 && code <= 109 && code != kFreehandLine) {
+    if (FMouseIsDown && code >= editor::kFirstMapCode && code <= editor::kLastMapCode && code != kFreehandLine) {
         // Take the last rubber band away first; the final figure is then
         // drawn on the picture as it was, wherever the release comes.
         c.SetPenMode(PenMode::NotXor);
@@ -157,24 +155,24 @@ void TForm_Main::LineSetRelease(int X, int Y) {
 
     const TPoint S = FStartPt;
     switch (code) {
-        case 101: Line(c, S, {S.X, Y}); break;
-        case 102: Line(c, S, {X, S.Y}); break;
-        case 103: Line(c, S, {X, Y}); break;
+        case kVerticalLine: Line(c, S, {S.X, Y}); break;
+        case kHorizontalLine: Line(c, S, {X, S.Y}); break;
+        case kSlantLine: Line(c, S, {X, Y}); break;
         case kFreehandLine: break;  // drawn while moving
-        case 105:
+        case kArrowLine:
             Line(c, S, {X, Y});
             editor::DrawArrowHead(c, S.X, S.Y, X, Y);
             break;
-        case 106: {
+        case kCrossLine: {
             Line(c, S, {X, Y});
             const int k = 3 * (R_Group_line->ItemIndex() + 1);
             Line(c, {X - k, Y - k}, {X + k, Y + k});
             Line(c, {X - k, Y + k}, {X + k, Y - k});
             break;
         }
-        case 107: c.Rectangle(S.X, S.Y, FLastPt.X, FLastPt.Y); break;
-        case 108: c.RoundRect(S.X, S.Y, FLastPt.X, FLastPt.Y, 30, 30); break;
-        case 109: c.Ellipse(S.X, S.Y, FLastPt.X, FLastPt.Y); break;
+        case kRectangleShape: c.Rectangle(S.X, S.Y, FLastPt.X, FLastPt.Y); break;
+        case kRoundRectShape: c.RoundRect(S.X, S.Y, FLastPt.X, FLastPt.Y, 30, 30); break;
+        case kEllipseShape: c.Ellipse(S.X, S.Y, FLastPt.X, FLastPt.Y); break;
         default: return;  // no tool: nothing drawn, no snapshot
     }
     TakeUndoSnapshot();

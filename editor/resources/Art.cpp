@@ -3,6 +3,8 @@
 #include <QString>
 #include <mutex>
 
+#include "editor/rig/RigTools.h"
+
 // Q_INIT_RESOURCE declares the registration function in the enclosing
 // namespace, so it must be used outside namespace editor.
 static void RegisterEditorResources() { Q_INIT_RESOURCE(editor); }
@@ -35,8 +37,9 @@ QPixmap GlyphWithTransparency(const QImage& image) {
 }
 
 QPixmap RigGlyph(int tag) {
-    if (tag < 0 || tag > 34 || tag == 13 || tag == 14) return QPixmap();
-    return LoadGlyph(QStringLiteral(":/glyphs/rig_%1.xpm").arg(tag, 2, 10, QLatin1Char('0')));
+    const RigToolRow* tool = FindRigTool(tag);
+    if (!tool || !tool->glyph) return QPixmap();
+    return LoadGlyph(QString::fromLatin1(tool->glyph));
 }
 
 QPixmap MapGlyph(int index) {

@@ -17,8 +17,9 @@ namespace editor {
 void InitResources();
 
 // Glyph of the rig palette button with Tag `tag` (0 = the no-tool arrow of
-// S_Btn_Default, 1..34 = the tool buttons). The rod buttons 13 and 14 have no
-// glyph: the result is a null pixmap, as it is for any tag outside 0..34.
+// S_Btn_Default, else the tool's code), as its row in rig/RigTools.h names
+// it. The rod buttons 13 and 14 have no glyph: the result is a null pixmap,
+// as it is for a tag that is no tool.
 QPixmap RigGlyph(int tag);
 
 // Glyph `index` (0..26) of the point-map glyph list: three rows of nine, one

@@ -2,12 +2,16 @@
 // mode by the rig tool code, in point-map mode by the button set.
 #include "editor/Main.h"
 #include "editor/map/Breakwater.h"
+#include "editor/map/MapCodes.h"
 #include "editor/map/Symbols.h"
+#include "editor/rig/RigTools.h"
 #include "editor/rig/Stamps.h"
 #include "editor/rig/ToolCodes.h"
 #include "editor/window/Controls.h"
 #include "platform/Canvas.h"
 #include "platform/Cursors.h"
+
+using Kind = editor::RigToolKind;
 
 void TForm_Main::_Image1_MouseDown_(QWidget*, Qt::MouseButton, int X, int Y) {
     // The press position over the surface comes from the screen cursor, read
@@ -17,37 +21,45 @@ void TForm_Main::_Image1_MouseDown_(QWidget*, Qt::MouseButton, int X, int Y) {
 
     if (IsRigMode()) {
         const int code = FRigTool;
-        if (editor::IsRigStampCode(code)) {
-            editor::DrawRigStamp(SurfaceCanvas(), code, FDownPos.X, FDownPos.Y);
-            FRigTool = editor::kNoRigTool;
-            TakeUndoSnapshot();
-            platform::Screen::SetCursor(platform::crDefault);
-        } else if (editor::IsRodTemplateCode(code)) {
-            // Both rod templates are drawn when chosen; a press afterwards
-            // completes the edit.
-            FRigTool = editor::kNoRigTool;
-            TakeUndoSnapshot();
-        } else if (editor::IsRecordedStrokeCode(code)) {
-            StrokePress(X, Y);
-        } else if (editor::IsFreeLineCode(code)) {
-            FStrokeKind = editor::kFollowStroke;
-            FAnchor = {X, Y};
-            SurfaceCanvas().MoveTo(X, Y);
-        } else if (editor::IsConstrainedLineCode(code)) {
-            FStrokeKind = editor::ConstrainedStrokeKind(code);
-            FAnchor = {X, Y};
-            SurfaceCanvas().MoveTo(X, Y);
-        } else if (editor::IsEraserCode(code)) {
-            FStrokeKind = editor::kFollowStroke;
-            // The first move wipes a disc at FLastPt: start it at the press
-            // point, not wherever the last handled move happened to be
-            // ((0, 0) before the first press inside the surface).
-            FLastPt = {X, Y};
-            FEraserRingShown = false;
-        } else if (code == editor::kTextTool) {
-            FAnchor = {X, Y};
-            PlaceTextEdit();
+        switch (editor::RigToolKindOf(code)) {
+            case Kind::Stamp:
+                editor::DrawRigStamp(SurfaceCanvas(), code, FDownPos.X, FDownPos.Y);
+                FRigTool = editor::kNoRigTool;
+                TakeUndoSnapshot();
+                platform::Screen::SetCursor(platform::crDefault);
+                break;
+            case Kind::RodTemplate:
+                // Both rod templates are drawn when chosen; a press afterwards
+                // completes the edit.
+                FRigTool = editor::kNoRigTool;
+                TakeUndoSnapshot();
+                break;
+            case Kind::RecordedStroke: StrokePress(X, Y); break;
+            case Kind::FreeLine:
+                FStrokeKind = editor::kFollowStroke;
+                FAnchor = {X, Y};
+                SurfaceCanvas().MoveTo(X, Y);
+                break;
+            case Kind::ConstrainedLine:
+                FStrokeKind = editor::ConstrainedStrokeKind(code);
+                FAnchor = {X, Y};
+                SurfaceCanvas().MoveTo(X, Y);
+                break;
+            case Kind::Eraser:
+                FStrokeKind = editor::kFollowStroke;
+                // The first move wipes a disc at FLastPt: start it at the press
+                // point, not wherever the last handled move happened to be
+                // ((0, 0) before the first press inside the surface).
+                FLastPt = {X, Y};
+                FEraserRingShown = false;
+                break;
+            case Kind::Text:
+                FAnchor = {X, Y};
+                PlaceTextEdit();
+                break;
+            case Kind::None: break;
         }
+        DescribeSurface();
         return;
     }
 
@@ -55,7 +67,7 @@ void TForm_Main::_Image1_MouseDown_(QWidget*, Qt::MouseButton, int X, int Y) {
     SurfaceCanvas().MoveTo(X, Y);
     SetDragOutline(editor::BandOutline::AtPress({X, Y}));
     SetDragOffsets({});
-    if (R_Group1->ItemIndex() != 2) return;
+    if (R_Group1->ItemIndex() != editor::kPartsSet) return;
     if (editor::IsMapSymbolCode(FMapTool)) {
         MapPartClick(FMapTool, FDownPos.X, FDownPos.Y);
         TakeUndoSnapshot();
@@ -73,18 +85,19 @@ void TForm_Main::Image1MouseMove(int X, int Y) {
     if (!(0 < FDownPos.X && FDownPos.X < Image1->width() && 0 < FDownPos.Y && FDownPos.Y < Image1->height())) return;
 
     const int code = FRigTool;
+    const Kind kind = editor::RigToolKindOf(code);
     // A move records for every code from 30 up, while a press starts a
     // recording only for 30. The stamps 31-34 never set the kind, but a drag
     // whose release went elsewhere leaves it at 1, and moves then go on
     // marking under those codes too. The ranges differ on purpose: keep both.
-    const bool records = editor::IsRecordedStrokeCode(code) || code >= editor::kArrowTool;
+    const bool records = kind == Kind::RecordedStroke || code >= editor::kArrowTool;
     if (records && FStrokeKind == editor::kFollowStroke) {
         StrokeMove(X, Y);
-    } else if (editor::IsFreeLineCode(code) && FStrokeKind == editor::kFollowStroke) {
+    } else if (kind == Kind::FreeLine && FStrokeKind == editor::kFollowStroke) {
         FreeLineMove(X, Y);
-    } else if (editor::IsConstrainedLineCode(code) && FStrokeKind == editor::ConstrainedStrokeKind(code)) {
+    } else if (kind == Kind::ConstrainedLine && FStrokeKind == editor::ConstrainedStrokeKind(code)) {
         VerticalHorizontalMove(X, Y);
-    } else if (editor::IsEraserCode(code) && FStrokeKind == editor::kFollowStroke) {
+    } else if (kind == Kind::Eraser && FStrokeKind == editor::kFollowStroke) {
         EraserMove(X, Y);
     }
     FLastPt = {X, Y};
@@ -94,20 +107,22 @@ void TForm_Main::Image1MouseUp(Qt::MouseButton, int X, int Y) {
     if (IsRigMode()) {
         FStrokeEnd = {X, Y};
         const int code = FRigTool;
-        if (editor::IsRecordedStrokeCode(code)) {
-            StrokeRelease(code, X, Y);
-        } else if (editor::IsFreeLineCode(code) || editor::IsConstrainedLineCode(code)) {
-            FStrokeKind = editor::kNoStroke;
-            TakeUndoSnapshot();
-        } else if (editor::IsEraserCode(code)) {
-            EraserRelease(X, Y);
+        switch (editor::RigToolKindOf(code)) {
+            case Kind::RecordedStroke: StrokeRelease(code, X, Y); break;
+            case Kind::FreeLine:
+            case Kind::ConstrainedLine:
+                FStrokeKind = editor::kNoStroke;
+                TakeUndoSnapshot();
+                break;
+            case Kind::Eraser: EraserRelease(X, Y); break;
+            default: break;
         }
         return;
     }
     switch (R_Group1->ItemIndex()) {
-        case 0: BreakwaterRelease(X, Y); break;
-        case 1: LineSetRelease(X, Y); break;
-        case 2: PartsSetRelease(X, Y); break;
+        case editor::kBreakwaterSet: BreakwaterRelease(X, Y); break;
+        case editor::kLineSet: LineSetRelease(X, Y); break;
+        case editor::kPartsSet: PartsSetRelease(X, Y); break;
         default: break;
     }
     FMouseIsDown = false;

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "editor/rig/Figures.h"
+#include "editor/rig/RigTools.h"
 
 namespace editor {
 
@@ -148,28 +149,13 @@ void Draw_V_B_Hari_Mirror(Canvas& c, int X, int Y) {
     DrawHook(c, X, Y, 2, {{{0, 0}, {0, 2}, {10, 14}, {10, 24}, {6, 28}, {2, 28}, {-2, 24}, {-2, 20}}});
 }
 
-bool IsRigStampCode(int code) { return (code >= 1 && code <= 12) || (code >= 31 && code <= 34); }
+bool IsRigStampCode(int code) {
+    const RigToolRow* row = FindRigTool(code);
+    return row && row->kind == RigToolKind::Stamp && row->stamp;
+}
 
 void DrawRigStamp(Canvas& c, int code, int x, int y) {
-    switch (code) {
-        case 1: Draw_V_Sarukan(c, x, y); break;
-        case 2: Draw_H_Sarukan(c, x, y); break;
-        case 3: Draw_V_Big_Sarukan(c, x, y); break;
-        case 4: Draw_H_Big_Sarukan(c, x, y); break;
-        case 5: Draw_Omori_Kotei(c, x, y); break;
-        case 6: Draw_Omori_Yudou(c, x, y); break;
-        case 7: Draw_V_Omori(c, x, y); break;
-        case 8: Draw_H_Omori(c, x, y); break;
-        case 9: Draw_H_M_Hari(c, x, y); break;
-        case 10: Draw_V_M_Hari(c, x, y); break;
-        case 11: Draw_H_B_Hari(c, x, y); break;
-        case 12: Draw_V_B_Hari(c, x, y); break;
-        case 31: Draw_H_M_Hari_Mirror(c, x, y); break;
-        case 32: Draw_V_M_Hari_Mirror(c, x, y); break;
-        case 33: Draw_H_B_Hari_Mirror(c, x, y); break;
-        case 34: Draw_V_B_Hari_Mirror(c, x, y); break;
-        default: break;
-    }
+    if (IsRigStampCode(code)) FindRigTool(code)->stamp(c, x, y);
 }
 
 }  // namespace editor

@@ -40,7 +40,8 @@ void Draw_V_M_Hari_Mirror(platform::Canvas& c, int X, int Y); // 32 small, hangi
 void Draw_H_B_Hari_Mirror(platform::Canvas& c, int X, int Y); // 33 large, bend left
 void Draw_V_B_Hari_Mirror(platform::Canvas& c, int X, int Y); // 34 large, hanging, shank right
 
-// True for the rig tool codes that stamp a part: 1-12 and 31-34.
+// True for the rig tool codes that stamp a part (1-12 and 31-34): the
+// Stamp rows of RigTools.h.
 bool IsRigStampCode(int code);
 
 // Stamps the part of rig tool `code` at (x, y); any other code draws nothing.

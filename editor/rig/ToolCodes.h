@@ -1,8 +1,8 @@
 #pragma once
-// Rig tool codes (the Tag of each palette button) and the stroke kinds of a
-// rig drag, named once so that the palette, the pointer dispatch and the
-// strokes all speak of the same groups. The part stamps (1-12, 31-34) have
-// their predicate with their drawing routines in Stamps.h.
+// Rig tool codes (the Tag of each palette button) that the code names, and
+// the stroke kinds of a rig drag. Every tool, with its kind, is a row of
+// RigTools.h; the part stamps (1-12, 31-34) are known there by their
+// drawing routines.
 
 #include <cstdint>
 
@@ -28,33 +28,13 @@ enum RigTool : int32_t {
     kHorizontalThin = 28,
     kTextTool = 29,
     kArrowTool = 30,
-    kLastRigTool = 34,
 };
 
-// The rod templates, drawn when chosen (13, 14).
-constexpr bool IsRodTemplateCode(int code) { return code == kRodSpinning || code == kRodRevolving; }
-
-// The recorded strokes: a line or arc from press to release (15-20) and the
-// arrow (30). The pointer's path is marked while dragging.
-constexpr bool IsRecordedStrokeCode(int code) {
-    return (code >= kThinLine && code <= kThickArcDown) || code == kArrowTool;
-}
-
-// The recorded arcs (16, 17, 19, 20); 15, 18 and 30 are straight.
+// The recorded arcs (16, 17, 19, 20); the other recorded strokes are
+// straight.
 constexpr bool IsArcCode(int code) {
     return code == kThinArcUp || code == kThinArcDown || code == kThickArcUp || code == kThickArcDown;
 }
-
-// Free lines that follow the pointer (21, 22).
-constexpr bool IsFreeLineCode(int code) { return code == kFreeLineThin || code == kFreeLineThick; }
-
-// Lines held vertical or horizontal through the press point (23, 24, 27, 28).
-constexpr bool IsConstrainedLineCode(int code) {
-    return code == kVerticalThick || code == kHorizontalThick || code == kVerticalThin || code == kHorizontalThin;
-}
-
-// The erasers (25 large, 26 small).
-constexpr bool IsEraserCode(int code) { return code == kEraserLarge || code == kEraserSmall; }
 
 // What the moves of a rig drag in progress do (the window's FStrokeKind).
 // The values are the stored ones: 0 between drags, 1 .. 5 during one.

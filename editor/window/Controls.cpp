@@ -1,5 +1,8 @@
 #include "editor/window/Controls.h"
 
+#include <QAccessible>
+#include <QAbstractItemView>
+#include <QAccessibleWidget>
 #include <QCursor>
 #include <QEvent>
 #include <QKeyEvent>
@@ -11,6 +14,94 @@
 #include <QStylePainter>
 #include <QStyledItemDelegate>
 #include <cmath>
+#include <mutex>
+
+// ------------------------------------------------- assistive technology
+
+namespace {
+
+// A speed button and an item of a radio group are one choice among several:
+// a radio button to assistive technology. A speed button is checked while it
+// is down and its tool is still the chosen one (a part stamp drops its tool
+// at the press, though its button stays down).
+class ChoiceAccessible : public QAccessibleWidget {
+public:
+    explicit ChoiceAccessible(QAbstractButton* b) : QAccessibleWidget(b, QAccessible::RadioButton) {}
+    QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
+    TSpeedButton* speedButton() const { return qobject_cast<TSpeedButton*>(widget()); }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return speedButton() ? speedButton()->Hint() : QString(button()->text()).remove(QLatin1Char('&'));
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State st = QAccessibleWidget::state();
+        st.checkable = true;
+        const TSpeedButton* speed = speedButton();
+        st.checked = button()->isChecked() && (!speed || !speed->IsChosen || speed->IsChosen());
+        return st;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& action) override {
+        if (action == pressAction() && button()->isEnabled()) button()->click();
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+};
+
+// The colour list is named with the chosen colour in Japanese: the list
+// shows the colours' program names ("clBlack"), which a reader would spell.
+class ColorBoxAccessible : public QAccessibleWidget {
+public:
+    explicit ColorBoxAccessible(TColorBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
+    TColorBox* box() const { return static_cast<TColorBox*>(widget()); }
+    QString text(QAccessible::Text t) const override {
+        const QString colour = box()->currentData(Qt::AccessibleTextRole).toString();
+        if (t == QAccessible::Value) return colour;
+        if (t == QAccessible::Name)
+            return widget()->accessibleName().isEmpty() ? colour : widget()->accessibleName() + QChar(0x3000) + colour;
+        return QAccessibleWidget::text(t);
+    }
+    // The drop-down list, whose items carry the Japanese names.
+    int childCount() const override { return 1; }
+    QAccessibleInterface* child(int index) const override {
+        return index == 0 ? QAccessible::queryAccessibleInterface(box()->view()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return child && child->object() == box()->view() ? 0 : -1;
+    }
+    QAccessible::State state() const override {
+        QAccessible::State st = QAccessibleWidget::state();
+        st.expandable = true;
+        st.expanded = box()->view()->isVisible();
+        return st;
+    }
+    QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
+    void doAction(const QString& action) override {
+        if ((action == showMenuAction() || action == pressAction()) && box()->isEnabled()) box()->showPopup();
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+};
+
+// The surface is a picture to assistive technology, not a bare container.
+// The other controls above have their own interfaces.
+QAccessibleInterface* ControlAccessible(const QString& key, QObject* object) {
+    if (key == QLatin1String("TImage") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Canvas);
+    if (key == QLatin1String("TSpeedButton") && object && object->isWidgetType())
+        return new ChoiceAccessible(static_cast<TSpeedButton*>(object));
+    if (key == QLatin1String("QRadioButton") && object && qobject_cast<TRadioGroup*>(object->parent()))
+        return new ChoiceAccessible(static_cast<QRadioButton*>(object));
+    if (key == QLatin1String("TColorBox") && object && object->isWidgetType())
+        return new ColorBoxAccessible(static_cast<TColorBox*>(object));
+    return nullptr;
+}
+
+void InstallAccessibleFactory() {
+    static std::once_flag once;
+    std::call_once(once, []() { QAccessible::installFactory(ControlAccessible); });
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------- TPanel
 
@@ -47,6 +138,7 @@ void TPanel::mouseReleaseEvent(QMouseEvent* e) {
 // ---------------------------------------------------------- TSpeedButton
 
 TSpeedButton::TSpeedButton(QWidget* parent) : QToolButton(parent) {
+    InstallAccessibleFactory();
     setCheckable(true);
     setFocusPolicy(Qt::NoFocus);
     setAutoRaise(false);
@@ -91,7 +183,7 @@ void TSpeedButton::paintEvent(QPaintEvent*) {
 
 // ----------------------------------------------------------- TRadioGroup
 
-TRadioGroup::TRadioGroup(QWidget* parent) : QGroupBox(parent) {}
+TRadioGroup::TRadioGroup(QWidget* parent) : QGroupBox(parent) { InstallAccessibleFactory(); }
 
 void TRadioGroup::setItems(const QStringList& items) {
     items_ = items;
@@ -200,17 +292,31 @@ void TRadioGroup::changeEvent(QEvent* e) {
 
 namespace {
 struct NamedColor {
-    const char* name;
+    const char* name;        // shown in the list
+    const char16_t* spoken;  // the name assistive technology reads
     platform::Color color;
 };
 constexpr NamedColor kColors[] = {
-    {"clBlack", {0, 0, 0}},         {"clMaroon", {128, 0, 0}},     {"clGreen", {0, 128, 0}},
-    {"clOlive", {128, 128, 0}},     {"clNavy", {0, 0, 128}},       {"clPurple", {128, 0, 128}},
-    {"clTeal", {0, 128, 128}},      {"clGray", {128, 128, 128}},   {"clSilver", {192, 192, 192}},
-    {"clRed", {255, 0, 0}},         {"clLime", {0, 255, 0}},       {"clYellow", {255, 255, 0}},
-    {"clBlue", {0, 0, 255}},        {"clFuchsia", {255, 0, 255}},  {"clAqua", {0, 255, 255}},
-    {"clWhite", {255, 255, 255}},   {"clMoneyGreen", {192, 220, 192}}, {"clSkyBlue", {166, 202, 240}},
-    {"clCream", {255, 251, 240}},   {"clMedGray", {160, 160, 164}},
+    {"clBlack", u"黒", {0, 0, 0}},
+    {"clMaroon", u"えび茶", {128, 0, 0}},
+    {"clGreen", u"緑", {0, 128, 0}},
+    {"clOlive", u"オリーブ", {128, 128, 0}},
+    {"clNavy", u"紺", {0, 0, 128}},
+    {"clPurple", u"紫", {128, 0, 128}},
+    {"clTeal", u"青緑", {0, 128, 128}},
+    {"clGray", u"灰色", {128, 128, 128}},
+    {"clSilver", u"銀色", {192, 192, 192}},
+    {"clRed", u"赤", {255, 0, 0}},
+    {"clLime", u"黄緑", {0, 255, 0}},
+    {"clYellow", u"黄", {255, 255, 0}},
+    {"clBlue", u"青", {0, 0, 255}},
+    {"clFuchsia", u"赤紫", {255, 0, 255}},
+    {"clAqua", u"水色", {0, 255, 255}},
+    {"clWhite", u"白", {255, 255, 255}},
+    {"clMoneyGreen", u"薄い緑", {192, 220, 192}},
+    {"clSkyBlue", u"空色", {166, 202, 240}},
+    {"clCream", u"クリーム色", {255, 251, 240}},
+    {"clMedGray", u"中間の灰色", {160, 160, 164}},
 };
 }  // namespace
 
@@ -226,6 +332,7 @@ public:
 }  // namespace
 
 TColorBox::TColorBox(QWidget* parent) : QComboBox(parent) {
+    InstallAccessibleFactory();
     setItemDelegate(new ColorItemDelegate(this));
     setIconSize(QSize(22, 12));
     for (const NamedColor& nc : kColors) {
@@ -236,8 +343,14 @@ TColorBox::TColorBox(QWidget* parent) : QComboBox(parent) {
         p.drawRect(0, 0, 21, 11);
         p.end();
         addItem(QIcon(swatch), QString::fromLatin1(nc.name));
+        setItemData(count() - 1, QString::fromUtf16(nc.spoken), Qt::AccessibleTextRole);
     }
     setCurrentIndex(0);
+    // The accessible name holds the chosen colour.
+    connect(this, &QComboBox::currentIndexChanged, this, [this]() {
+        QAccessibleEvent event(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    });
 }
 
 int TColorBox::ColorCount() { return static_cast<int>(std::size(kColors)); }
@@ -317,10 +430,26 @@ void TUpDown::changeEvent(QEvent* e) {
 
 // ---------------------------------------------------------------- TImage
 
+
 TImage::TImage(QWidget* parent) : QWidget(parent), bitmap_(std::make_unique<platform::Bitmap>(500, 500)) {
+    InstallAccessibleFactory();
     setAttribute(Qt::WA_StaticContents);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
+    Describe();
+}
+
+void TImage::SetToolName(const QString& tool) {
+    toolName_ = tool;
+    Describe();
+}
+
+void TImage::Describe() {
+    const QString tool = toolName_.isEmpty() ? QStringLiteral("道具なし") : QStringLiteral("道具：") + toolName_;
+    const QString text =
+        QStringLiteral("絵の大きさ %1 × %2、%3").arg(bitmap_->Width()).arg(bitmap_->Height()).arg(tool);
+    if (text == accessibleDescription()) return;
+    setAccessibleDescription(text);
 }
 
 void TImage::SetPicture(const QImage& image) {
@@ -350,6 +479,7 @@ void TImage::SetAutoSize(bool on) {
 
 void TImage::PictureChanged() {
     if (autoSize_) resize(bitmap_->Width(), bitmap_->Height());
+    Describe();
     bitmap_->GetCanvas().TakeDirtyRect();
     update();
 }

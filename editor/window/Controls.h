@@ -61,6 +61,10 @@ public:
     void SetGlyph(const QPixmap& glyph);
     const QPixmap& Glyph() const { return glyph_; }
 
+    // Whether the button's tool is still the chosen one; assistive
+    // technology hears a down button as checked only then. Unset: always.
+    std::function<bool()> IsChosen;
+
 protected:
     void paintEvent(QPaintEvent* e) override;
 
@@ -180,6 +184,10 @@ public:
     // Repaints what the canvas changed since the last call.
     void Flush();
 
+    // The chosen tool's name, told to assistive technology with the
+    // picture's size (empty: no tool).
+    void SetToolName(const QString& tool);
+
     std::function<void(Qt::MouseButton, int x, int y)> OnMouseDown;
     std::function<void(int x, int y)> OnMouseMove;
     std::function<void(Qt::MouseButton, int x, int y)> OnMouseUp;
@@ -216,6 +224,8 @@ protected:
 
 private:
     void PictureChanged();
+    // The accessible description: the picture's size and the chosen tool.
+    void Describe();
     void NotePressAt(const QMouseEvent* e, const QPointF& windowPos);
     // The surface's handling of a press, move or release over its pixel `p`
     // (a press at window position `windowPos`).
@@ -228,4 +238,5 @@ private:
     bool pressNoted_ = false;
     QPointF pressGlobal_;
     QPointF pressWindowPos_;
+    QString toolName_;
 };

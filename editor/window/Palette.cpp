@@ -3,60 +3,11 @@
 #include <QLabel>
 
 #include "editor/Main.h"
+#include "editor/resources/Art.h"
+#include "editor/rig/RigTools.h"
 #include "editor/rig/ToolCodes.h"
 #include "editor/window/Controls.h"
 #include "platform/Cursors.h"
-
-namespace {
-
-// The pencil cursor that every line and arc tool shows.
-constexpr int kPencil = 21;
-
-struct RigToolEntry {
-    int cursor;        // cursor code; crDefault for the arrow
-    const char16_t* label;
-};
-
-// Indexed by tool code 0 .. 34.
-const RigToolEntry kRigTools[editor::kLastRigTool + 1] = {
-    {platform::crDefault, u""},                   // 0
-    {1, u"小　ヨリモドシ"},                        // 1
-    {2, u"小　ヨリモドシ"},                        // 2
-    {3, u"大　ヨリモドシ"},                        // 3
-    {4, u"大　ヨリモドシ"},                        // 4
-    {5, u"固定テンビン"},                          // 5
-    {6, u"遊動テンビン"},                          // 6
-    {7, u"オモリ"},                                // 7
-    {8, u"オモリ"},                                // 8
-    {9, u"小さい針"},                              // 9
-    {10, u"小さい針"},                             // 10
-    {11, u"大きい針"},                             // 11
-    {12, u"大きい針"},                             // 12
-    {platform::crDefault, u""},                   // 13
-    {platform::crDefault, u""},                   // 14
-    {kPencil, u"細　ライン"},                      // 15
-    {kPencil, u"細　上向きの弧"},                  // 16
-    {kPencil, u"細　下向きの弧"},                  // 17
-    {kPencil, u"太　ライン"},                      // 18
-    {kPencil, u"太　上向きの弧"},                  // 19
-    {kPencil, u"太　下向きの弧"},                  // 20
-    {kPencil, u"自由細　ライン"},                  // 21
-    {kPencil, u"自由太　ライン"},                  // 22
-    {kPencil, u"垂直　太　ライン"},                // 23
-    {kPencil, u"水平　太　ライン"},                // 24
-    {platform::crDefault, u"消しゴム　大"},        // 25
-    {platform::crDefault, u"消しゴム　小"},        // 26
-    {kPencil, u"垂直　細　ライン"},                // 27
-    {kPencil, u"水平　細　ライン"},                // 28
-    {platform::crIBeam, u"文字入力"},              // 29
-    {platform::crDefault, u"矢印"},                // 30
-    {31, u"小さい針"},                             // 31
-    {32, u"小さい針"},                             // 32
-    {33, u"大きい針"},                             // 33
-    {34, u"大きい針"},                             // 34
-};
-
-}  // namespace
 
 void TForm_Main::_cursor_sel_(TSpeedButton* sender) {
     FRigTool = sender->Tag();
@@ -69,13 +20,14 @@ void TForm_Main::S_Btn_DefaultClick() {
 }
 
 void TForm_Main::SelectRigTool() {
-    if (FRigTool < editor::kNoRigTool || FRigTool > editor::kLastRigTool) {
+    const editor::RigToolRow* tool = editor::FindRigTool(FRigTool);
+    if (!tool) {
         platform::Screen::SetCursor(platform::crDefault);
         return;
     }
-    const RigToolEntry& e = kRigTools[FRigTool];
-    platform::Screen::SetCursor(e.cursor);
-    Label_Buhin->setText(QString::fromUtf16(e.label));
+    platform::Screen::SetCursor(tool->cursor);
+    Label_Buhin->setText(QString::fromUtf16(tool->label));
+    DescribeSurface();
     if (FRigTool == editor::kRodSpinning) Draw_Rod_Spinning();
     if (FRigTool == editor::kRodRevolving) Draw_Rod_Revolving();
     Image1->Flush();
@@ -86,6 +38,32 @@ void TForm_Main::Panel2MouseMove(int, int) {
     FRigTool = editor::kNoRigTool;
     Label_Buhin->setText(QString());
     platform::Screen::SetCursor(platform::crDefault);
+    DescribeSurface();
 }
 
 void TForm_Main::Panel_ColorMouseMove(int x, int y) { Panel2MouseMove(x, y); }
+
+void TForm_Main::MakeRigButtons() {
+    rigButtons_.assign(static_cast<size_t>(editor::RigToolCodeLimit()), nullptr);
+    for (const editor::RigToolRow& tool : editor::RigTools()) {
+        auto* b = Panel_Shikake->findChild<TSpeedButton*>(QString::fromLatin1(tool.button));
+        if (!b) {
+            b = new TSpeedButton(Panel_Shikake);
+            b->setObjectName(QString::fromLatin1(tool.button));
+            b->setGeometry(tool.left, tool.top, S_Btn_Default->width(), S_Btn_Default->height());
+            b->setHint(QString::fromUtf16(tool.name));
+            RigToolGroup->addButton(b);
+        }
+        b->setTag(tool.code);
+        b->SetGlyph(editor::RigGlyph(tool.code));
+        b->setAccessibleName(QString::fromUtf16(tool.name));
+        b->IsChosen = [this, b]() { return FRigTool == b->Tag(); };
+        rigButtons_[static_cast<size_t>(tool.code)] = b;
+    }
+}
+
+void TForm_Main::RegisterToolCursors() {
+    for (const editor::RigToolRow& tool : editor::RigTools())
+        if (tool.ownCursor)
+            LoadToolCursor(tool.code, QStringLiteral("Cursor_%1").arg(tool.code, 3, 10, QLatin1Char('0')));
+}

@@ -32,4 +32,6 @@ void TForm_Main::CloseTextBox(QLineEdit* box) {
     // The hidden box gives up the keyboard, so nothing typed later lands in it
     // unseen.
     box->clearFocus();
+    // Hidden, not only of no size: assistive technology does not announce it.
+    box->hide();
 }
