@@ -33,6 +33,8 @@ void SetButtonCaption(QPushButton* button, const QString& text) {
         lines << shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
     }
     button->setText(lines.join(QLatin1Char('\n')));
+    // Assistive technology reads the whole text, not the shortened lines.
+    button->setAccessibleName(QString(text).replace(QLatin1Char('\r'), QChar(0x3000)));
     button->setToolTip(QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
 }
 
