@@ -13,6 +13,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 
+#include "editor/map/MapCodes.h"
 #include "editor/resources/Art.h"
 #include "editor/rig/ToolCodes.h"
 #include "editor/window/Controls.h"
@@ -75,7 +76,7 @@ TForm_Main::TForm_Main(QWidget* parent) : QWidget(parent) {
 
     MakeRigButtons();
     for (TSpeedButton* b : Panel_Point->findChildren<TSpeedButton*>()) {
-        const int k = b->Tag() == 0 ? 0 : b->Tag() - 100;
+        const int k = b->Tag() == 0 ? 0 : b->Tag() - editor::kFirstMapCode + 1;
         if (k >= 0 && k <= 9) mapButtons_[static_cast<size_t>(k)] = b;
     }
 

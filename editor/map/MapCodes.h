@@ -43,4 +43,18 @@ enum LineSetCode : int {
     kEllipseShape = 109,
 };
 
+// The parts set: seven symbols placed with one press, the map text and the
+// map eraser.
+enum PartsSetCode : int {
+    kTetrapodUprightCode = 101,
+    kTetrapodInvertedCode = 102,
+    kTriangleWaveBreakerCode = 103,
+    kSquareWaveBreakerCode = 104,
+    kSandyBeachCode = 105,
+    kRockyShoreCode = 106,
+    kParkingSignCode = 107,
+    kPartsTextCode = 108,
+    kPartsEraserCode = 109,
+};
+
 }  // namespace editor

@@ -83,17 +83,17 @@ void DrawParkingSign(Canvas& c, int x, int y) {
     Line(c, {x + 2, y}, {x - 4, y});          // lower bar
 }
 
-bool IsMapSymbolCode(int code) { return code >= 101 && code <= 107; }
+bool IsMapSymbolCode(int code) { return code >= kTetrapodUprightCode && code <= kParkingSignCode; }
 
 void DrawMapSymbol(Canvas& c, int code, int x, int y) {
     switch (code) {
-        case 101: DrawTetrapodUpright(c, x, y); break;
-        case 102: DrawTetrapodInverted(c, x, y); break;
-        case 103: DrawTriangleWaveBreaker(c, x, y); break;
-        case 104: DrawSquareWaveBreaker(c, x, y); break;
-        case 105: DrawSandyBeach(c, x, y); break;
-        case 106: DrawRockyShore(c, x, y); break;
-        case 107: DrawParkingSign(c, x, y); break;
+        case kTetrapodUprightCode: DrawTetrapodUpright(c, x, y); break;
+        case kTetrapodInvertedCode: DrawTetrapodInverted(c, x, y); break;
+        case kTriangleWaveBreakerCode: DrawTriangleWaveBreaker(c, x, y); break;
+        case kSquareWaveBreakerCode: DrawSquareWaveBreaker(c, x, y); break;
+        case kSandyBeachCode: DrawSandyBeach(c, x, y); break;
+        case kRockyShoreCode: DrawRockyShore(c, x, y); break;
+        case kParkingSignCode: DrawParkingSign(c, x, y); break;
         default: break;
     }
 }

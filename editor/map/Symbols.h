@@ -8,6 +8,7 @@
 // lies beneath when the brush style is solid, outlines only when it is clear.
 // Namespace `editor`, like the other canvas-only drawing routines; no state.
 
+#include "editor/map/MapCodes.h"
 #include "platform/Canvas.h"
 
 namespace editor {
@@ -34,8 +35,8 @@ void DrawParkingSign(platform::Canvas& c, int x, int y);
 // True for the symbol codes 101-107 of the parts set.
 bool IsMapSymbolCode(int code);
 // The parts set's two other codes: the map text and the eraser.
-constexpr int kMapTextCode = 108;
-constexpr int kMapEraserCode = 109;
+constexpr int kMapTextCode = kPartsTextCode;
+constexpr int kMapEraserCode = kPartsEraserCode;
 // Draws the symbol of parts-set code 101-107 at (x, y); other codes draw
 // nothing.
 void DrawMapSymbol(platform::Canvas& c, int code, int x, int y);

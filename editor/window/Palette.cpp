@@ -52,9 +52,9 @@ void TForm_Main::MakeRigButtons() {
             b->setObjectName(QString::fromLatin1(tool.button));
             b->setGeometry(tool.left, tool.top, S_Btn_Default->width(), S_Btn_Default->height());
             b->setHint(QString::fromUtf16(tool.name));
+            b->setTag(tool.code);
             RigToolGroup->addButton(b);
         }
-        b->setTag(tool.code);
         b->SetGlyph(editor::RigGlyph(tool.code));
         b->setAccessibleName(QString::fromUtf16(tool.name));
         b->IsChosen = [this, b]() { return FRigTool == b->Tag(); };

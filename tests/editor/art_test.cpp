@@ -12,6 +12,7 @@
 #include <ostream>
 
 #include "editor/resources/Art.h"
+#include "editor/rig/RigTools.h"
 #include "platform/Cursors.h"
 
 // Readable failure messages for Qt's point and size.
@@ -142,7 +143,7 @@ TEST_F(ArtTest, UnknownCursorNamesAreNotFound) {
 }
 
 TEST_F(ArtTest, RigGlyphsHaveTheirPaletteSizes) {
-    for (int tag = -1; tag <= 35; ++tag) {
+    for (int tag = -1; tag <= editor::RigToolCodeLimit(); ++tag) {
         SCOPED_TRACE(tag);
         const QPixmap glyph = editor::RigGlyph(tag);
         const QSize want = RigGlyphSize(tag);
@@ -157,7 +158,8 @@ TEST_F(ArtTest, RigGlyphsHaveTheirPaletteSizes) {
 
 TEST_F(ArtTest, GlyphsOfAPaletteAreAllDifferent) {
     QSet<QByteArray> seen;
-    for (int tag = 0; tag <= 34; ++tag) {
+    for (const editor::RigToolRow& tool : editor::RigTools()) {
+        const int tag = tool.code;
         const QPixmap glyph = editor::RigGlyph(tag);
         if (glyph.isNull()) continue;
         const QImage image = glyph.toImage().convertToFormat(QImage::Format_ARGB32);

@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "FormFixture.h"
+#include "editor/rig/RigTools.h"
 
 namespace {
 
@@ -11,7 +12,7 @@ class DispatchTest : public FormFixture {
 protected:
     void ChooseRigTool(int code) {
         form->FRigTool = code;
-        if (code >= 0 && code <= 34) form->SelectRigTool();
+        if (editor::FindRigTool(code)) form->SelectRigTool();
     }
     int NonWhiteCount() const {
         const QImage& img = Surface()->Picture().Image();
@@ -55,7 +56,8 @@ const PressCase kPress[] = {
     {25, 1, 25, false, false, false, false},
     {26, 1, 26, false, false, false, false},
     {29, 0, 29, true, false, false, true},
-    {35, 0, 35, false, false, false, false},
+    // The first code past the tools, and one far off.
+    {editor::RigToolCodeLimit(), 0, editor::RigToolCodeLimit(), false, false, false, false},
     {99, 0, 99, false, false, false, false},
 };
 

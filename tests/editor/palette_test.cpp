@@ -1,8 +1,11 @@
 // The rig tool palette: what choosing each code does, and dropping the tool.
 #include <QLabel>
 #include <QMouseEvent>
+#include <set>
 
 #include "FormFixture.h"
+#include "editor/resources/Art.h"
+#include "editor/rig/RigTools.h"
 
 namespace {
 
@@ -110,11 +113,33 @@ TEST_F(PaletteTest, CodesOutsideTheTableSetOnlyTheArrow) {
     EXPECT_EQ(form->Label_Buhin->text(), QStringLiteral("細　ライン"));
 }
 
+// The tool table and the form agree: each row's button is the form's button
+// of that name with the row's code as its Tag and the row's glyph, and the
+// palette has no tool button that is not a row.
+TEST_F(PaletteTest, EveryToolRowIsItsFormButton) {
+    std::set<TSpeedButton*> rows;
+    for (const editor::RigToolRow& tool : editor::RigTools()) {
+        SCOPED_TRACE(tool.button);
+        TSpeedButton* b = form->RigButton(tool.code);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->objectName(), QString::fromLatin1(tool.button));
+        EXPECT_EQ(b->Tag(), tool.code);
+        EXPECT_EQ(b->parentWidget(), form->Panel_Shikake);
+        EXPECT_EQ(b->Glyph().isNull(), tool.glyph == nullptr);
+        EXPECT_EQ(b->Glyph().toImage(), editor::RigGlyph(tool.code).toImage());
+        EXPECT_EQ(tool.kind == editor::RigToolKind::Stamp, tool.stamp != nullptr);
+        rows.insert(b);
+    }
+    for (TSpeedButton* b : form->Panel_Shikake->findChildren<TSpeedButton*>())
+        EXPECT_TRUE(rows.count(b)) << b->objectName().toStdString() << " is no row of the tool table";
+    EXPECT_EQ(form->RigButton(editor::RigToolCodeLimit()), nullptr);
+}
+
 TEST_F(PaletteTest, ButtonsFormOneExclusiveGroup) {
     Click(form->RigButton(5));
     Click(form->RigButton(22));
     int down = 0;
-    for (int code = 0; code <= 34; ++code) down += form->RigButton(code)->isChecked() ? 1 : 0;
+    for (const editor::RigToolRow& tool : editor::RigTools()) down += form->RigButton(tool.code)->isChecked() ? 1 : 0;
     EXPECT_EQ(down, 1);
     EXPECT_TRUE(form->RigButton(22)->isChecked());
     // Clicking the button that is down keeps it down and chooses again.
