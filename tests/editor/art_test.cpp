@@ -146,12 +146,20 @@ TEST_F(ArtTest, RigGlyphsHaveTheirPaletteSizes) {
     for (int tag = -1; tag <= editor::RigToolCodeLimit(); ++tag) {
         SCOPED_TRACE(tag);
         const QPixmap glyph = editor::RigGlyph(tag);
-        const QSize want = RigGlyphSize(tag);
-        if (!want.isValid()) {
+        const editor::RigToolRow* tool = editor::FindRigTool(tag);
+        if (!tool || !tool->glyph) {
             EXPECT_TRUE(glyph.isNull());
             continue;
         }
-        EXPECT_EQ(glyph.size(), want);
+        const QSize want = RigGlyphSize(tag);
+        ASSERT_FALSE(glyph.isNull());
+        if (want.isValid()) {
+            EXPECT_EQ(glyph.size(), want);
+        } else {
+            // A tool's glyph not listed above: it fits its 41 x 41 button.
+            EXPECT_LE(glyph.width(), 32);
+            EXPECT_LE(glyph.height(), 32);
+        }
         ExpectUsableGlyph(glyph, QStringLiteral("rig glyph %1").arg(tag));
     }
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/rig/RigTools.h"
 #include "editor/rig/Stamps.h"
 #include "grey_picture.h"
 #include "platform/Canvas.h"
@@ -181,7 +182,7 @@ TEST(RigStamps, DispatcherDrawsThePartOfEachCode) {
         editor::DrawRigStamp(dispatched.canvas, sc.code, 150, 150);
         EXPECT_TRUE(direct.image == dispatched.image);
     }
-    for (int code : {0, 13, 14, 15, 29, 30, 35, -1}) {
+    for (int code : {0, 13, 14, 15, 29, 30, editor::RigToolCodeLimit(), -1}) {
         SCOPED_TRACE(code);
         EXPECT_FALSE(editor::IsRigStampCode(code));
         GreyPicture pic;
