@@ -122,6 +122,9 @@ def walk(title, root):
 
 
 def click(node, times=1):
+    if node is None:
+        problems.append("a control to press was not found by its name")
+        return
     ext = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     x, y = ext.x + ext.width // 2, ext.y + ext.height // 2
     subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "--repeat", str(times), "--delay", "80", "1"],
@@ -139,6 +142,9 @@ def walk_editor(build):
         time.sleep(1)
         walk("Tacklepad, rig mode", win)
         canvas = find(win, R.ROLE_CANVAS, "描画面")
+        if canvas is None:
+            problems.append("no canvas named 描画面")
+            return
         # The surface's description follows the tool, and a stamp's button
         # stops being checked when the press drops its tool: both announced.
         for step, node in (("choose 細　ライン", find(win, R.ROLE_RADIO_BUTTON, "細　ライン")),
