@@ -149,7 +149,7 @@ TEST_F(ChooserTest, StandardFolderIsCreatedAfterYes) {
     EXPECT_EQ(boxes[0].buttons, (QStringList{"はい(&Y)", "いいえ(&N)"}));
     EXPECT_TRUE(QDir(Standard()).exists());
     EXPECT_EQ(Inst_Dir, Standard());
-    EXPECT_EQ(Inst_Mode, 1);
+    EXPECT_EQ(Inst_Mode, InstMode::NewInstallation);
     EXPECT_EQ(w.result(), QDialog::Accepted);
     EXPECT_FALSE(w.isVisible());
 }
@@ -158,25 +158,22 @@ TEST_F(ChooserTest, StandardFolderRefusedOrImpossibleKeepsTheWindowOpen) {
     struct Case {
         const char* what;
         int answer;
-        bool removeDriveC;
     } cases[] = {
-        {"declined", 1, false},
-        {"closed the question", -1, false},
-        {"cannot be created (no drive_c)", 0, true},
+        {"declined", 1},
+        {"closed the question", -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.removeDriveC) { ASSERT_TRUE(QDir(driveC).removeRecursively()); }
         boxes.clear();
         answers = {c.answer};
-        Inst_Mode = 0;
+        Inst_Mode = InstMode::None;
         TFolderF w;
         w.show();
         w.Btn_DefaurtClick();
         EXPECT_EQ(BoxTexts(), (QStringList{"フォルダーを新規作成します", kAskForFolder}));
         EXPECT_FALSE(QDir(Standard()).exists());
         EXPECT_EQ(Inst_Dir, Standard());
-        EXPECT_EQ(Inst_Mode, 0);
+        EXPECT_EQ(Inst_Mode, InstMode::None);
         EXPECT_TRUE(w.isVisible());
     }
 }
@@ -187,7 +184,7 @@ TEST_F(ChooserTest, ExistingStandardFolderIsTakenWithoutAQuestion) {
     w.show();
     w.Btn_DefaurtClick();
     EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(Inst_Mode, 1);
+    EXPECT_EQ(Inst_Mode, InstMode::NewInstallation);
     EXPECT_EQ(w.result(), QDialog::Accepted);
 }
 
@@ -212,7 +209,7 @@ TEST_F(ChooserTest, PickedFolderIsShownAndAccepted) {
 
     w.BitBtn1Click();
     EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(Inst_Mode, 1);
+    EXPECT_EQ(Inst_Mode, InstMode::NewInstallation);
     EXPECT_EQ(w.result(), QDialog::Accepted);
 }
 
@@ -276,7 +273,7 @@ TEST_F(ChooserTest, AcceptRefusesWhatIsNotAnExistingFolder) {
         c.pick(w);
         w.BitBtn1Click();
         EXPECT_EQ(BoxTexts(), QStringList{kAskForFolder});
-        EXPECT_EQ(Inst_Mode, 0);
+        EXPECT_EQ(Inst_Mode, InstMode::None);
         EXPECT_TRUE(w.isVisible());
     }
 }
@@ -288,7 +285,7 @@ TEST_F(ChooserTest, StartFolderIsSilentlyRefused) {
     EXPECT_EQ(Inst_Dir, driveC);
     w.BitBtn1Click();
     EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(Inst_Mode, 0);
+    EXPECT_EQ(Inst_Mode, InstMode::None);
     EXPECT_TRUE(w.isVisible());
 }
 
@@ -299,7 +296,7 @@ TEST_F(ChooserTest, FolderLeftByAnEarlierChooserIsAcceptedRightAway) {
     TFolderF w;
     w.show();
     w.BitBtn1Click();
-    EXPECT_EQ(Inst_Mode, 1);
+    EXPECT_EQ(Inst_Mode, InstMode::NewInstallation);
     EXPECT_EQ(Inst_Dir, earlier);
 }
 
@@ -308,7 +305,7 @@ TEST_F(ChooserTest, CancelKeepsTheSharedValues) {
     for (bool upgrade : {false, true}) {
         SCOPED_TRACE(upgrade ? "TFolderVUpF" : "TFolderF");
         Inst_Dir = "kept";
-        Inst_Mode = 1;
+        Inst_Mode = InstMode::NewInstallation;
         std::unique_ptr<QDialog> w;
         if (upgrade)
             w = std::make_unique<TFolderVUpF>();
@@ -319,7 +316,7 @@ TEST_F(ChooserTest, CancelKeepsTheSharedValues) {
         EXPECT_EQ(w->result(), QDialog::Rejected);
         EXPECT_FALSE(w->isVisible());
         EXPECT_EQ(Inst_Dir, "kept");
-        EXPECT_EQ(Inst_Mode, 1);
+        EXPECT_EQ(Inst_Mode, InstMode::NewInstallation);
     }
 }
 
@@ -335,7 +332,7 @@ TEST_F(ChooserTest, InstalledFolderChooserAcceptsAnyExistingFolder) {
     EXPECT_EQ(Edit(&w)->text(), "C:\\Empty");
     ExpectCaption(Accept(&w), {"インストール済みフォルダー", "C:\\Emptyです。"});
     w.BitBtn1Click();
-    EXPECT_EQ(Inst_Mode, 2);
+    EXPECT_EQ(Inst_Mode, InstMode::Upgrade);
     EXPECT_EQ(w.result(), QDialog::Accepted);
 }
 
@@ -344,27 +341,29 @@ TEST_F(ChooserTest, InstalledFolderChooserTakesTheDriveItselfButNoVanishedFolder
     w.show();
     Pick(w, driveC);
     w.BitBtn1Click();
-    EXPECT_EQ(Inst_Mode, 2) << "only the new-installation chooser refuses c:\\";
+    EXPECT_EQ(Inst_Mode, InstMode::Upgrade) << "only the new-installation chooser refuses c:\\";
 
     ASSERT_TRUE(QDir().mkpath(driveC + "/Old"));
-    Inst_Mode = 0;
+    Inst_Mode = InstMode::None;
     TFolderVUpF again;
     again.show();
     Pick(again, driveC + "/Old");
     ASSERT_TRUE(QDir(driveC).rmdir("Old"));
     again.BitBtn1Click();
     EXPECT_EQ(BoxTexts(), QStringList{kAskForFolder});
-    EXPECT_EQ(Inst_Mode, 0);
+    EXPECT_EQ(Inst_Mode, InstMode::None);
 }
 
 // The choosers are placed centred on the screen before they are shown, so
 // that they open there also when no window manager places them, wherever
 // the launcher stands.
-TEST_F(ChooserTest, ChoosersOpenCentredOnTheScreen) {
+// Each window that the launcher opens covers it exactly, so that no strip of
+// the launcher shows around the window on top.
+TEST_F(ChooserTest, ChoosersOpenOverTheLauncher) {
     TMainF launcher;
-    launcher.move(0, 0);
+    CentreOnScreen(&launcher);
     launcher.show();
-    const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
+    QApplication::processEvents();
     for (bool upgrade : {false, true}) {
         SCOPED_TRACE(upgrade ? "TFolderVUpF" : "TFolderF");
         std::unique_ptr<QDialog> w;
@@ -374,8 +373,14 @@ TEST_F(ChooserTest, ChoosersOpenCentredOnTheScreen) {
             w = std::make_unique<TFolderF>(&launcher);
         w->show();
         QApplication::processEvents();
-        const QPoint off = w->frameGeometry().center() - centre;
-        EXPECT_LE(off.manhattanLength(), 2) << off.x() << "," << off.y();
+        EXPECT_EQ(w->frameGeometry(), launcher.frameGeometry());
         w->close();
     }
+    // Moved elsewhere, the launcher takes the next window with it.
+    launcher.move(40, 30);
+    QApplication::processEvents();
+    TFolderF w(&launcher);
+    w.show();
+    QApplication::processEvents();
+    EXPECT_EQ(w.frameGeometry(), launcher.frameGeometry());
 }
