@@ -1,5 +1,6 @@
 #include "setup/VUp_F.h"
 
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -332,7 +333,7 @@ void TVUpF::Btn_DBBackClick() {
     // Nothing in Back is lost: the memo says where each earlier copy went.
     for (const upgrade::FileBackup* f : {&r.data, &r.memo})
         if (!f->keptAs.isEmpty())
-            AddLine(QStringLiteral("以前のバックアップは ") + platform::ToWindowsPath(f->keptAs) +
+            AddLine(QStringLiteral("以前のバックアップは \\Back\\") + QFileInfo(f->keptAs).fileName() +
                     QStringLiteral(" に残しました"));
     AddSeparator();
 

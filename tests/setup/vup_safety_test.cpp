@@ -101,12 +101,13 @@ TEST_F(VUpSafetyTest, BackupTellsWhatItKeptAndWhatItLeftAlone) {
     const QStringList lines = NewLines();
     ASSERT_GE(lines.size(), 3);
     EXPECT_EQ(lines[0], QStringLiteral("ファイルはこのフォルダーの \\Back　にバックアップされました"));
-    const QString kept = QStringLiteral("^以前のバックアップは %1_\\d{8}-\\d{6}(-\\d+)?\\.FDB に残しました$");
-    const QString back = QRegularExpression::escape(ShownInst(QStringLiteral("Back")) + QLatin1Char('\\'));
-    EXPECT_TRUE(QRegularExpression(kept.arg(back + QStringLiteral("CATCHREC"))).match(lines[1]).hasMatch())
-        << lines[1].toStdString();
-    EXPECT_TRUE(QRegularExpression(kept.arg(back + QStringLiteral("TIDEJOURNAL"))).match(lines[2]).hasMatch())
-        << lines[2].toStdString();
+    const QString kept = QStringLiteral("^以前のバックアップは \\\\Back\\\\(%1_\\d{8}-\\d{6}(-\\d+)?\\.FDB) に残しました$");
+    for (int i : {1, 2}) {
+        const QString name = i == 1 ? QStringLiteral("CATCHREC") : QStringLiteral("TIDEJOURNAL");
+        const QRegularExpressionMatch m = QRegularExpression(kept.arg(name)).match(lines[i]);
+        ASSERT_TRUE(m.hasMatch()) << lines[i].toStdString();
+        EXPECT_TRUE(QFile::exists(Inst(QStringLiteral("Back/") + m.captured(1))));
+    }
     EXPECT_ALL_CP932(Window());
     CloseWindow();
 
