@@ -18,7 +18,8 @@ class QLabel;
 // of the installed older program. A real (native) path, without a trailing
 // separator; file names are appended with platform::JoinPath.
 extern QString Inst_Dir;
-// The working directory at the moment the launcher was created. The files to
+// The working directory at the moment the launcher was created, or the
+// folder that the user chose as the one holding CopyFiles. The files to
 // install are taken from its subfolder CopyFiles.
 extern QString Start_Dir;
 // Which path a folder was accepted for.

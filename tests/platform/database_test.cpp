@@ -14,6 +14,7 @@
 
 #include "platform/Database.h"
 #include "platform/Error.h"
+#include "support/TestDatabase.h"
 
 using platform::Database;
 using platform::Error;
@@ -288,11 +289,6 @@ TEST_F(DatabaseTest, CreateRefusesAnExistingFile) {
 
 namespace {
 
-// Installs a fault hook for the life of the object.
-struct FaultGuard {
-    explicit FaultGuard(platform::firebird::FaultHook hook) { platform::firebird::SetFaultHook(std::move(hook)); }
-    ~FaultGuard() { platform::firebird::SetFaultHook({}); }
-};
 
 // Fails the engine call `call` (once) with `err`.
 platform::firebird::FaultHook FailOnce(std::string call, int err) {
@@ -362,15 +358,8 @@ TEST_F(DatabaseTest, FailedChangeIsUndoneSoThatItCanBeTriedAgain) {
     Query q(&db, &tr);
     const QString add = QStringLiteral("alter table FISH_DATA add TIME1_L integer, add TIME1_T integer");
     {
-        int failing = 2;  // the commit, then the roll-back keeping the context
-        FaultGuard guard([&](const char* call, const QString&) {
-            const std::string c = call;
-            if (failing > 0 && (c == "commit_retaining" || c == "rollback_retaining")) {
-                --failing;
-                return ENOSPC;
-            }
-            return 0;
-        });
+        int failing = 0;  // the commit, then the roll-back keeping the context
+        FaultGuard guard(FullDiskAtCommit(&failing));
         Run(q, add, false);
         EXPECT_THROW(tr.CommitRetaining(), platform::StatementError);
         tr.RollbackAfterFailure();

@@ -4,6 +4,7 @@
 #include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 
@@ -176,6 +177,37 @@ TEST_F(ChooserTest, StandardFolderRefusedOrImpossibleKeepsTheWindowOpen) {
         EXPECT_EQ(Inst_Mode, InstMode::None);
         EXPECT_TRUE(w.isVisible());
     }
+}
+
+// The standard folder cannot be made: without Wine's drive C: the window
+// says so and where it looked, without asking first; on a drive C: that
+// cannot be written it asks, then gives the reason.
+TEST_F(ChooserTest, StandardFolderThatCannotBeMadeSaysWhy) {
+    const QString noDrive = "Wine の C: ドライブが見つからないため、標準フォルダー「C:\\Tidebook」は作成できません。\n"
+                            "探した場所：" + driveC +
+                            "\n\nWine を一度起動して C: ドライブを作るか、下のツリーでインストールするフォルダーを選んでください。";
+    {
+        ASSERT_TRUE(QDir(driveC).removeRecursively());
+        boxes.clear();
+        TFolderF w;
+        w.show();
+        w.Btn_DefaurtClick();
+        EXPECT_EQ(BoxTexts(), QStringList{noDrive});
+        EXPECT_EQ(Inst_Mode, InstMode::None);
+        EXPECT_TRUE(w.isVisible());
+        ASSERT_TRUE(QDir().mkpath(driveC));
+    }
+    if (QProcess::execute("chattr", {"+i", driveC}) != 0) GTEST_SKIP() << "drive C: cannot be made read-only here";
+    boxes.clear();
+    TFolderF w;
+    w.show();
+    w.Btn_DefaurtClick();
+    QProcess::execute("chattr", {"-i", driveC});
+    EXPECT_EQ(BoxTexts(), (QStringList{"フォルダーを新規作成します",
+                                       "フォルダー「C:\\Tidebook」を作成できませんでした（アクセスが拒否されました）。\n"
+                                       "フォルダを指定してください。"}));
+    EXPECT_EQ(Inst_Mode, InstMode::None);
+    EXPECT_TRUE(w.isVisible());
 }
 
 TEST_F(ChooserTest, ExistingStandardFolderIsTakenWithoutAQuestion) {

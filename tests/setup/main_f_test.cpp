@@ -14,6 +14,7 @@
 #include "setup/New_F.h"
 #include "setup/VUp_F.h"
 #include "setup_fixture.h"
+#include "support/Cp932.h"
 #include "platform/FolderTree.h"
 
 using namespace setup_test;
@@ -452,6 +453,7 @@ TEST_F(LauncherTest, MenuStartWithoutCopyFilesOrWinePrefix) {
         ASSERT_EQ(static_cast<int>(boxes.size()), c.missingBoxes + (c.opens.isEmpty() ? 0 : 1));
         EXPECT_EQ(boxes[0].text.section('\n', 0, 1),
                   "インストールするファイルのフォルダー「CopyFiles」が見つかりません。\n探した場所：" + lookedIn);
+        for (const auto& b : boxes) EXPECT_TRUE(FitsCp932(b.text + b.buttons.join(""))) << b.text.toStdString();
         if (c.missingBoxes > 1) {
             EXPECT_EQ(boxes[1].text.section('\n', 0, 1), "選んだフォルダーに「CopyFiles」がありません。\n探した場所：" +
                                                              platform::ToWindowsPath(elsewhere + "/CopyFiles"));

@@ -16,11 +16,6 @@ protected:
     QString Back(const QString& name) const { return Inst(QStringLiteral("Back/") + name); }
 };
 
-// Installs a fault hook of the database layer for the life of the object.
-struct FaultGuard {
-    explicit FaultGuard(platform::firebird::FaultHook hook) { platform::firebird::SetFaultHook(std::move(hook)); }
-    ~FaultGuard() { platform::firebird::SetFaultHook({}); }
-};
 
 // A damaged CATCHREC.FDB beside a good backup: the backup copies the damaged
 // file, as it is all there is, and keeps the good copy under its dated name.
@@ -109,16 +104,9 @@ TEST_F(UpgradeTest, FailedFieldAdditionIsRolledBackAndGoesThroughAgain) {
     runner.Start();
     runner.Backup(kFirst);
     ASSERT_EQ(runner.Check().found.Code(), 11);
-    int failing = 2;
+    int failing = 0;
     {
-        FaultGuard guard([&](const char* call, const QString&) {
-            const std::string c = call;
-            if (failing > 0 && (c == "commit_retaining" || c == "rollback_retaining")) {
-                --failing;
-                return ENOSPC;
-            }
-            return 0;
-        });
+        FaultGuard guard(FullDiskAtCommit(&failing));
         const upgrade::StatementResult failed = runner.AddFields();
         EXPECT_FALSE(failed.ok);
         EXPECT_EQ(failed.failure, platform::StatementFailure::DiskFull);

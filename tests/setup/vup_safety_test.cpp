@@ -11,11 +11,6 @@ namespace {
 
 const QString kNoChange = QStringLiteral("バックアップがないため、データベースは変更しませんでした。");
 
-struct FaultGuard {
-    explicit FaultGuard(platform::firebird::FaultHook hook) { platform::firebird::SetFaultHook(std::move(hook)); }
-    ~FaultGuard() { platform::firebird::SetFaultHook({}); }
-};
-
 class VUpSafetyTest : public VUpTest {
 protected:
     void SetUp() override {
