@@ -197,6 +197,7 @@ TEST_F(VUpSafetyTest, RecheckMissingWhatWasAddedPointsToDamage) {
     EXPECT_EQ(requests_[0].text.section(QLatin1Char('\n'), 0, 0),
               QStringLiteral("「CATCHREC.FDB」が壊れている可能性があります。"));
     EXPECT_TRUE(requests_[0].detail.contains(QStringLiteral("Input/output error")));
+    EXPECT_TRUE(FitsCp932(requests_[0].text));
     EXPECT_FALSE(Window().UpgradeCompleted());
     EXPECT_ALL_CP932(Window());
 }
