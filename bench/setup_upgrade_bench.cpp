@@ -10,7 +10,7 @@
 //                  rows are converted only when next read).
 // The backup, a copy of the file, grows with the file by nature.
 //
-// Backup: the backup step of the window on the 1,000,000-row database file
+// Backup: the backup step on the 1,000,000-row database file
 // against `cp` of the same file in a child process, run first as reference:
 //   vs_cp       backup time / cp time;
 //   vs_cp_sync  backup time / time of cp followed by `sync FILE` (the backup
@@ -30,6 +30,7 @@
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "setup/Main_F.h"
+#include "setup/Upgrade.h"
 #include "setup/VUp_F.h"
 #include "tests/support/TestDatabase.h"
 
@@ -148,13 +149,17 @@ void BM_Backup(benchmark::State& state) {
     QDir(Inst_Dir).removeRecursively();
     QDir().mkpath(Inst_Dir);
     Copy(source, Inst_Dir + QStringLiteral("/CATCHREC.FDB"));
-    TVUpF w;  // not connected: the step is the copy into Back
+    upgrade::Runner runner(Inst_Dir, Start_Dir);  // not attached: the step is the copy into Back
     double total = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        w.Btn_DBBackClick();
+        const upgrade::BackupResult r = runner.Backup();
         total += Seconds(Clock::now() - t0);
-        if (w.BackData() != 0) std::abort();
+        if (r.BackData() != 0) std::abort();
+        // The earlier backup that each run keeps would fill the disk.
+        state.PauseTiming();
+        if (!r.data.keptAs.isEmpty()) QFile::remove(r.data.keptAs);
+        state.ResumeTiming();
     }
     const double mean = total / static_cast<double>(state.iterations());
     if (g_cpSeconds > 0) state.counters["vs_cp"] = mean / g_cpSeconds;

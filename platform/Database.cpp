@@ -187,8 +187,94 @@ QString Message(const Api& api, const Status& status) {
     return lines.join(QLatin1Char('\n'));
 }
 
+// The gds codes of a status vector, the first operating-system error and the
+// first string argument (the operation of an I/O error: "open", "read",
+// "write", "lock", …).
+struct StatusParts {
+    std::vector<ISC_STATUS> codes;
+    int osError = 0;
+    QByteArray firstString;
+    bool Has(ISC_STATUS code) const { return std::find(codes.begin(), codes.end(), code) != codes.end(); }
+};
+
+StatusParts Parts(const Status& status) {
+    StatusParts parts;
+    const ISC_STATUS* v = status.vector;
+    for (int i = 0; i < ISC_STATUS_LENGTH - 1 && v[i] != isc_arg_end && v[i] != isc_arg_warning;) {
+        const ISC_STATUS tag = v[i];
+        if (tag == isc_arg_cstring) {
+            i += 3;
+            continue;
+        }
+        const ISC_STATUS value = v[i + 1];
+        if (tag == isc_arg_gds) parts.codes.push_back(value);
+        if (tag == isc_arg_unix && parts.osError == 0) parts.osError = static_cast<int>(value);
+        if (tag == isc_arg_string && parts.firstString.isNull() && value != 0)
+            parts.firstString = QByteArray(reinterpret_cast<const char*>(value));
+        i += 2;
+    }
+    return parts;
+}
+
+StatementFailure ClassifyStatementFailure(const Status& status) {
+    const StatusParts p = Parts(status);
+    if (p.osError == ENOSPC || p.osError == EFBIG
+#ifdef EDQUOT
+        || p.osError == EDQUOT
+#endif
+    )
+        return StatementFailure::DiskFull;
+    if (p.Has(isc_no_priv) || p.Has(isc_read_only_database) || p.Has(isc_read_only_trans) || p.osError == EACCES ||
+        p.osError == EPERM || p.osError == EROFS)
+        return StatementFailure::NoPermission;
+    if (p.Has(isc_obj_in_use) || p.Has(isc_lock_conflict) || p.Has(isc_deadlock) || p.Has(isc_update_conflict) ||
+        (p.Has(isc_io_error) && p.firstString == "lock"))
+        return StatementFailure::InUse;
+    if (p.Has(isc_dsql_relation_err) || p.Has(isc_dsql_field_err) || p.Has(isc_dyn_table_not_found) ||
+        p.Has(isc_dyn_column_does_not_exist) || p.Has(isc_dyn_view_not_found) || p.Has(isc_dsql_table_not_found))
+        return StatementFailure::MissingObject;
+    // A column added twice meets the unique index of the system table that
+    // lists the columns.
+    if (p.Has(isc_no_dup) || p.Has(isc_unique_key_violation) || p.Has(isc_dyn_dup_table) || p.Has(isc_dyn_field_name_exists) ||
+        p.Has(isc_dsql_duplicate_spec))
+        return StatementFailure::ExistingObject;
+    if (p.Has(isc_db_corrupt) || p.Has(isc_bug_check) || p.Has(isc_io_read_err) || p.Has(isc_io_error) ||
+        p.Has(isc_bad_db_format) || p.Has(isc_wrong_ods))
+        return StatementFailure::Damaged;
+    return StatementFailure::Other;
+}
+
 void Check(const Api& api, const Status& status) {
-    if (status.Failed()) throw Error(Message(api, status));
+    if (status.Failed()) throw StatementError(Message(api, status), ClassifyStatementFailure(status));
+}
+
+firebird::FaultHook& Fault() {
+    static firebird::FaultHook hook;
+    return hook;
+}
+
+// Fills `status` with the engine's I/O error for `err` when the test hook
+// asks this call to fail; true then.
+bool InjectedFault(const char* call, const QString& sql, const QByteArray& file, Status& status) {
+    if (!Fault()) return false;
+    const int err = Fault()(call, sql);
+    if (err == 0) return false;
+    static QByteArray operation, fileName;  // the vector points into them
+    // EAGAIN stands for a file that another program holds, which the engine
+    // tells as a failed "lock"; other errors fail a read or a write.
+    operation = err == EAGAIN ? "lock"
+                : QByteArray(call).startsWith("prepare") || QByteArray(call).startsWith("execute") ? "read"
+                                                                                                    : "write";
+    fileName = file;
+    ISC_STATUS* v = status.vector;
+    const ISC_STATUS values[] = {isc_arg_gds,    isc_io_error,
+                                 isc_arg_string, reinterpret_cast<ISC_STATUS>(operation.constData()),
+                                 isc_arg_string, reinterpret_cast<ISC_STATUS>(fileName.constData()),
+                                 isc_arg_gds,    operation == "write" ? isc_io_write_err : isc_io_read_err,
+                                 isc_arg_unix,   err,
+                                 isc_arg_end};
+    std::copy(std::begin(values), std::end(values), v);
+    return true;
 }
 
 // Sorts out why an attachment to `path` was refused. The engine answers a
@@ -200,25 +286,11 @@ OpenFailure ClassifyAttachFailure(const Status& status, const QByteArray& path) 
     struct stat st {};
     if (::stat(path.constData(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) return OpenFailure::Missing;
 
-    std::vector<ISC_STATUS> codes;
-    QByteArray firstString;  // the operation of an I/O error ("open", "read", "lock", …)
-    int osError = 0;
-    const ISC_STATUS* v = status.vector;
-    for (int i = 0; i < ISC_STATUS_LENGTH - 1 && v[i] != isc_arg_end && v[i] != isc_arg_warning;) {
-        const ISC_STATUS tag = v[i];
-        if (tag == isc_arg_cstring) {
-            i += 3;
-            continue;
-        }
-        const ISC_STATUS value = v[i + 1];
-        if (tag == isc_arg_gds) codes.push_back(value);
-        if (tag == isc_arg_unix && osError == 0) osError = static_cast<int>(value);
-        if (tag == isc_arg_string && firstString.isNull() && value != 0)
-            firstString = QByteArray(reinterpret_cast<const char*>(value));
-        i += 2;
-    }
-    const auto has = [&](ISC_STATUS code) { return std::find(codes.begin(), codes.end(), code) != codes.end(); };
+    const StatusParts parts = Parts(status);
+    const auto has = [&](ISC_STATUS code) { return parts.Has(code); };
     const bool ioError = has(isc_io_error);
+    const QByteArray& firstString = parts.firstString;
+    const int osError = parts.osError;
 
     if (has(isc_already_opened) || (ioError && firstString == "lock")) return OpenFailure::InUse;
     if (has(isc_no_priv) || osError == EACCES || osError == EPERM || osError == EROFS) return OpenFailure::ReadOnly;
@@ -422,35 +494,55 @@ void Transaction::StartTransaction() {
 namespace {
 // One of the four ways to end a transaction's work, on `handle`.
 using EndCall = decltype(&isc_commit_transaction);
-void EndWork(std::uintptr_t handle, EndCall Api::*call) {
+void EndWork(std::uintptr_t handle, EndCall Api::*call, const char* name, const QByteArray& file) {
     const Api& api = Client();
     Status status;
     FB_API_HANDLE h = ToHandle(handle);
-    (api.*call)(&status, &h);
+    if (!InjectedFault(name, QString(), file, status)) (api.*call)(&status, &h);
     Check(api, status);
 }
 }  // namespace
 
 void Transaction::Commit() {
     CheckActive("commit");
-    EndWork(handle_, &Api::commit);
+    EndWork(handle_, &Api::commit, "commit", DatabaseFile());
     handle_ = 0;
 }
 
 void Transaction::Rollback() {
     CheckActive("rollback");
-    EndWork(handle_, &Api::rollback);
+    EndWork(handle_, &Api::rollback, "rollback", DatabaseFile());
     handle_ = 0;
+}
+
+QByteArray Transaction::DatabaseFile() const { return db_ ? db_->DatabaseName().toUtf8() : QByteArray(); }
+
+void Transaction::RollbackAfterFailure() noexcept {
+    if (!InTransaction()) return;
+    try {
+        RollbackRetaining();
+        return;
+    } catch (...) {
+    }
+    try {
+        Rollback();
+        return;
+    } catch (...) {
+    }
+    // Neither roll-back went through: this object lets go of the transaction
+    // without committing it, so that no later commit can carry its work;
+    // the engine drops it with the attachment.
+    Forget();
 }
 
 void Transaction::CommitRetaining() {
     CheckActive("commit retaining");
-    EndWork(handle_, &Api::commitRetaining);
+    EndWork(handle_, &Api::commitRetaining, "commit_retaining", DatabaseFile());
 }
 
 void Transaction::RollbackRetaining() {
     CheckActive("rollback retaining");
-    EndWork(handle_, &Api::rollbackRetaining);
+    EndWork(handle_, &Api::rollbackRetaining, "rollback_retaining", DatabaseFile());
 }
 
 // --- Query -------------------------------------------------------------------
@@ -523,11 +615,15 @@ void Query::Run(bool asSelect) {
     handle_ = FromHandle(stmt);
 
     const unsigned short dialect = static_cast<unsigned short>(db_->SqlDialect());
-    api.prepare(&status, &trHandle, &stmt, 0, text.constData(), dialect, nullptr);
+    const QString sql = QString::fromUtf8(text);
+    const QByteArray file = db_->DatabaseName().toUtf8();
+    if (!InjectedFault("prepare", sql, file, status))
+        api.prepare(&status, &trHandle, &stmt, 0, text.constData(), dialect, nullptr);
     if (status.Failed()) {
         const QString message = Message(api, status);
+        const StatementFailure failure = ClassifyStatementFailure(status);
         Close();
-        throw Error(message);
+        throw StatementError(message, failure);
     }
 
     const char items[] = {isc_info_sql_stmt_type};
@@ -544,11 +640,13 @@ void Query::Run(bool asSelect) {
         throw Error(QStringLiteral("The statement is not a select"));
     }
 
-    api.execute(&status, &trHandle, &stmt, SQLDA_VERSION1, nullptr);
+    if (!InjectedFault("execute", sql, file, status))
+        api.execute(&status, &trHandle, &stmt, SQLDA_VERSION1, nullptr);
     if (status.Failed()) {
         const QString message = Message(api, status);
+        const StatementFailure failure = ClassifyStatementFailure(status);
         Close();
-        throw Error(message);
+        throw StatementError(message, failure);
     }
     if (isSelect) {
         open_ = true;  // the cursor stays open until Close
@@ -569,6 +667,8 @@ QString LockDirectory() {
     ChooseLockDirectory();
     return ChosenLockDirectory();
 }
+
+void SetFaultHook(FaultHook hook) { Fault() = std::move(hook); }
 
 }  // namespace firebird
 

@@ -13,11 +13,14 @@
 //   Query        one statement at a time: close, clear, add the text, then
 //                open it (a select) or execute it (anything else).
 // Every failure raises platform::Error whose message is Firebird's own text
-// (or, for failures of this layer, a text of its own).
+// (or, for failures of this layer, a text of its own); a refused attachment
+// raises ConnectError, a failed statement or transaction end StatementError,
+// both saying why.
 
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/Error.h"
@@ -46,6 +49,29 @@ public:
 
 private:
     OpenFailure failure_;
+};
+
+// Why a statement, a commit or a roll-back failed, sorted out from the
+// engine's answer.
+enum class StatementFailure {
+    DiskFull,        // no room left on the database's disk
+    NoPermission,    // the user may not do this, or the file cannot be written
+    InUse,           // another transaction or attachment holds what is changed
+    MissingObject,   // a table or column that the statement names is not there
+    ExistingObject,  // a table or column that the statement adds is there already
+    Damaged,         // the file could not be read as a sound database
+    Other,
+};
+
+// What statements and transactions raise: the engine's own text, and the
+// cause.
+class StatementError : public Error {
+public:
+    StatementError(const QString& message, StatementFailure failure) : Error(message), failure_(failure) {}
+    StatementFailure Failure() const { return failure_; }
+
+private:
+    StatementFailure failure_;
 };
 
 class Database {
@@ -121,12 +147,18 @@ public:
     // is not active" when none has been started.
     void CommitRetaining();
     void RollbackRetaining();
+    // Undoes the work of a failed statement, whatever it takes: a roll-back
+    // that keeps the context, else a full roll-back, else the engine is left
+    // to drop the transaction. Afterwards no work of this transaction is
+    // pending, so that the statement can be tried again. Raises nothing.
+    void RollbackAfterFailure() noexcept;
 
     std::uintptr_t Handle() const { return handle_; }
 
 private:
     friend class Database;
     void CheckActive(const char* what) const;
+    QByteArray DatabaseFile() const;
     // Commits an active transaction, rolls it back when the commit fails,
     // and raises nothing: for a detach or destruction, where the work is kept
     // if the engine lets it and nobody could be told otherwise.
@@ -189,6 +221,15 @@ QString ClientLibraryName();
 // default (/tmp/firebird) when this user may write there, else a private
 // folder of this user under the temporary directory.
 QString LockDirectory();
+
+// Tests: called before each engine call of a statement or a transaction end
+// ("prepare", "execute", "commit", "commit_retaining", "rollback",
+// "rollback_retaining"); `sql` is the statement's text for the first two. A
+// non-zero errno returned fails that call, without calling the engine, with
+// the engine's own I/O error for that errno (EAGAIN: the error of a file
+// that another program holds). An empty function: no hook.
+using FaultHook = std::function<int(const char* call, const QString& sql)>;
+void SetFaultHook(FaultHook hook);
 
 }  // namespace firebird
 

@@ -37,7 +37,10 @@ int ShowMessageBox(const MessageBoxRequest& request, QWidget* parent) {
     std::vector<QAbstractButton*> made;
     for (const QString& text : buttons)
         made.push_back(box.addButton(text, made.empty() ? QMessageBox::AcceptRole : QMessageBox::RejectRole));
-    box.setDefaultButton(static_cast<QPushButton*>(made.front()));
+    const size_t chosen = request.defaultButton >= 0 && static_cast<size_t>(request.defaultButton) < made.size()
+                              ? static_cast<size_t>(request.defaultButton)
+                              : 0;
+    box.setDefaultButton(static_cast<QPushButton*>(made[chosen]));
     box.exec();
     for (size_t i = 0; i < made.size(); ++i)
         if (box.clickedButton() == made[i]) return static_cast<int>(i);

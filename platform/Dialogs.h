@@ -17,7 +17,8 @@ struct MessageBoxRequest {
     QString caption;       // window title
     QString text;
     QString detail;        // a second, smaller paragraph (e.g. a library's own text)
-    QStringList buttons;   // button texts, first is the default
+    QStringList buttons;   // button texts
+    int defaultButton = 0; // the one that Return presses
 };
 
 // Shows the box and returns the index of the button chosen (-1 when closed).

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -149,7 +150,41 @@ bool CreateDirectory(const QString& path, QString* error) {
     return false;
 }
 
-CopyResult CopyFile(const QString& source, const QString& target, CopyMode mode) {
+namespace {
+
+// `name` with "-n" before its extension.
+QByteArray Numbered(const QByteArray& name, int n) {
+    if (n <= 1) return name;
+    const int dot = name.lastIndexOf('.');
+    const QByteArray suffix = "-" + QByteArray::number(n);
+    return dot <= 0 ? name + suffix : name.left(dot) + suffix + name.mid(dot);
+}
+
+// Gives the existing file `dst` a second name in `dir`, the first free one of
+// `keepName`, "-2", "-3", …; `keptPath` receives it. 0, or the errno.
+int KeepExisting(const QByteArray& dir, const QByteArray& dst, const QByteArray& keepName, QByteArray* keptPath) {
+    for (int n = 1; n < 1000; ++n) {
+        const QByteArray path = dir + '/' + Numbered(keepName, n);
+        if (::link(dst.constData(), path.constData()) == 0) {
+            *keptPath = path;
+            return 0;
+        }
+        if (errno == EEXIST) continue;
+        if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP && errno != EXDEV) return errno;
+        // No hard links on this file system: the file moves to the kept name;
+        // the caller moves the new copy onto the old name right after.
+        const int err = RenameNoReplace(dst.constData(), path.constData());
+        if (err == EEXIST) continue;
+        if (err != 0) return err;
+        *keptPath = path;
+        return 0;
+    }
+    return EEXIST;
+}
+
+}  // namespace
+
+CopyResult CopyFile(const QString& source, const QString& target, CopyMode mode, const CopyOptions& options) {
     const QByteArray src = Native(source);
     const QByteArray dst = Native(target);
     if (src.isEmpty()) return Failed(ENOENT, "コピー元を開けません：");
@@ -172,6 +207,15 @@ CopyResult CopyFile(const QString& source, const QString& target, CopyMode mode)
     struct stat srcStat;
     if (::fstat(in.fd, &srcStat) != 0) return Failed(errno, "コピー元を開けません：");
     if (!S_ISREG(srcStat.st_mode)) return Failed(S_ISDIR(srcStat.st_mode) ? EISDIR : EINVAL, "コピー元を開けません：");
+    // The lock goes with the descriptor when the copy ends.
+    if (options.lockSource && ::flock(in.fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK) return Failed(errno, "コピー元を開けません：");
+        CopyResult r;
+        r.status = CopyStatus::SourceInUse;
+        r.errorCode = EWOULDBLOCK;
+        r.error = DescribeError(EBUSY);
+        return r;
+    }
 
     // The temporary file lies beside the target so that the final rename
     // stays within one file system.
@@ -218,8 +262,30 @@ CopyResult CopyFile(const QString& source, const QString& target, CopyMode mode)
         }
         if (err != 0) return Failed(err, "コピー先を置き換えられません：");
     } else {
-        if (::rename(temp.path.constData(), dst.constData()) != 0)
-            return Failed(errno, "コピー先を置き換えられません：");
+        QByteArray kept;
+        struct stat st;
+        if (!options.keepReplacedAs.isEmpty() && ::lstat(dst.constData(), &st) == 0) {
+            if (const int err = KeepExisting(dir, dst, Native(options.keepReplacedAs), &kept))
+                return Failed(err, "以前のファイルを残せません：");
+        }
+        if (::rename(temp.path.constData(), dst.constData()) != 0) {
+            const int err = errno;
+            // The earlier file keeps its own name: the second name goes (a
+            // hard link: the data stays under the first), or the file moves
+            // back (no hard links here).
+            if (!kept.isEmpty()) {
+                if (::lstat(dst.constData(), &st) == 0)
+                    ::unlink(kept.constData());
+                else
+                    ::rename(kept.constData(), dst.constData());
+            }
+            return Failed(err, "コピー先を置き換えられません：");
+        }
+        temp.keep = true;
+        CopyResult r;
+        r.status = CopyStatus::Copied;
+        if (!kept.isEmpty()) r.keptAs = QFile::decodeName(kept);
+        return r;
     }
     temp.keep = true;
     CopyResult r;

@@ -48,17 +48,33 @@ QString CurrentDirectory();
 bool CreateDirectory(const QString& path, QString* error = nullptr);
 
 enum class CopyMode { Replace, NoReplace };
-enum class CopyStatus { Copied, TargetExists, Failed };
+enum class CopyStatus { Copied, TargetExists, SourceInUse, Failed };
+
+struct CopyOptions {
+    // Holds the source locked for the copy as the database engine locks the
+    // files it opens (flock, exclusive): a file that an engine has open is
+    // not copied (CopyStatus::SourceInUse), and no engine opens it while the
+    // copy runs. For database files, whose copy is sound only while no
+    // program changes them.
+    bool lockSource = false;
+    // With CopyMode::Replace: an existing target is not dropped but kept
+    // under this file name in the target's folder; when that name is taken,
+    // "-2", "-3", … is added before its extension. The target's name then
+    // moves to the new copy in one step, so that the folder always holds the
+    // earlier file under one of the two names. Empty: the target is replaced.
+    QString keepReplacedAs;
+};
 
 struct CopyResult {
     CopyStatus status = CopyStatus::Failed;
     int errorCode = 0;  // errno of the failing call when Failed
     QString error;      // the reason in words when Failed (Japanese)
+    QString keptAs;     // where the replaced target was kept (keepReplacedAs)
     bool Ok() const { return status == CopyStatus::Copied; }
 };
 
 // Copies the regular file `source` to `target` as described above.
-CopyResult CopyFile(const QString& source, const QString& target, CopyMode mode);
+CopyResult CopyFile(const QString& source, const QString& target, CopyMode mode, const CopyOptions& options = {});
 
 // A copy that was cut short (the program killed or the machine switched off
 // while it ran) leaves its hidden temporary file, "." + target's name + "." +

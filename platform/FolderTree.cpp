@@ -1,7 +1,12 @@
 #include "platform/FolderTree.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QHeaderView>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <vector>
 #include <QMouseEvent>
 #include <QStyle>
 
@@ -48,10 +53,14 @@ void FolderTree::Reload() {
     const QString home = QDir::homePath();
     const QString driveC = WineDriveC();
     QStyle* s = style();
-    QTreeWidgetItem* h = AddRoot(QStringLiteral("ホーム"), home, s->standardIcon(QStyle::SP_DirHomeIcon));
-    QTreeWidgetItem* c = AddRoot(QStringLiteral("Ｃ：ドライブ（Wine）"), driveC, s->standardIcon(QStyle::SP_DriveHDIcon));
+    std::vector<QTreeWidgetItem*> opened{
+        AddRoot(QStringLiteral("ホーム"), home, s->standardIcon(QStyle::SP_DirHomeIcon))};
+    // Without a Wine prefix there is no drive C: to offer.
+    if (DirectoryExists(driveC))
+        opened.push_back(
+            AddRoot(QStringLiteral("Ｃ：ドライブ（Wine）"), driveC, s->standardIcon(QStyle::SP_DriveHDIcon)));
     AddRoot(QStringLiteral("/"), QStringLiteral("/"), s->standardIcon(QStyle::SP_ComputerIcon));
-    for (QTreeWidgetItem* item : {h, c}) {
+    for (QTreeWidgetItem* item : opened) {
         Populate(item);
         item->setExpanded(true);
     }
@@ -143,6 +152,37 @@ void FolderTree::mousePressEvent(QMouseEvent* event) {
 void FolderTree::mouseDoubleClickEvent(QMouseEvent* event) {
     QTreeWidget::mouseDoubleClickEvent(event);
     emit DblClick();
+}
+
+namespace {
+ChooseFolderHook& ChooseHook() {
+    static ChooseFolderHook hook;
+    return hook;
+}
+}  // namespace
+
+void SetChooseFolderHook(ChooseFolderHook hook) { ChooseHook() = std::move(hook); }
+
+QString ChooseFolder(QWidget* parent, const QString& caption, const QString& startPath) {
+    if (ChooseHook()) return ChooseHook()(caption, startPath);
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("ChooseFolderDialog"));
+    dialog.setWindowTitle(caption);
+    dialog.resize(480, 400);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* tree = new FolderTree(&dialog);
+    tree->setObjectName(QStringLiteral("FolderTree"));
+    layout->addWidget(tree);
+    auto* buttons = new QDialogButtonBox(&dialog);
+    buttons->addButton(QStringLiteral("このフォルダーを選ぶ"), QDialogButtonBox::AcceptRole)->setDefault(true);
+    buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
+    layout->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(tree, &QTreeWidget::itemActivated, &dialog, &QDialog::accept);
+    tree->SetPath(startPath);
+    if (dialog.exec() != QDialog::Accepted) return {};
+    return tree->Path();
 }
 
 }  // namespace platform

@@ -1,6 +1,6 @@
 #pragma once
 // A tree of folders to pick from. Its top level offers the home folder, the
-// Wine drive C: and the file system root; below them it lists folders only
+// Wine drive C: (when the Wine prefix has one) and the file system root; below them it lists folders only
 // (hidden ones left out), read when a node is first opened and not refreshed
 // by itself. Indent 19 pixels; every folder that may hold folders, the top
 // items included, shows an expand arrow before it is opened; a right-click
@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QTreeWidget>
+#include <functional>
 
 namespace platform {
 
@@ -42,5 +43,14 @@ private:
     QTreeWidgetItem* MakeChild(QTreeWidgetItem* parent, const QString& name);
     void Populate(QTreeWidgetItem* item);
 };
+
+// Lets the user pick a folder in a FolderTree, starting at `startPath`, in a
+// small modal dialog captioned `caption`. Returns the real path, or empty
+// text when cancelled.
+QString ChooseFolder(QWidget* parent, const QString& caption, const QString& startPath);
+
+// Tests: answer ChooseFolder without a dialog. An empty function: the dialog.
+using ChooseFolderHook = std::function<QString(const QString& caption, const QString& startPath)>;
+void SetChooseFolderHook(ChooseFolderHook hook);
 
 }  // namespace platform

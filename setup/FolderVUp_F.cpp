@@ -31,7 +31,7 @@ void TFolderVUpF::ShellTreeView1DblClick() {
 }
 
 void TFolderVUpF::BitBtn1Click() {
-    AcceptChosenFolder(this, 2);
+    AcceptChosenFolder(this, InstMode::Upgrade);
 }
 
 void TFolderVUpF::Btn_NoClick() { reject(); }

@@ -42,14 +42,33 @@ void TFolderF::FormShow() {
 void TFolderF::Btn_DefaurtClick() {
     Inst_Dir = platform::FromWindowsPath(QStringLiteral("C:\\Tidebook"));
     if (!platform::DirectoryExists(Inst_Dir)) {
+        // Without Wine's drive C: there is nothing to create the folder in;
+        // asking first would only end in a refusal without a reason.
+        const QString driveC = platform::WineDriveC();
+        if (!platform::DirectoryExists(driveC)) {
+            platform::ShowMessage(
+                QStringLiteral("Wine の C: ドライブが見つからないため、標準フォルダー「C:\\Tidebook」は作成できません。\n"
+                               "探した場所：") +
+                    driveC +
+                    QStringLiteral("\n\nWine を一度起動して C: ドライブを作るか、下のツリーでインストールするフォルダーを"
+                                   "選んでください。"),
+                this);
+            return;
+        }
         platform::MessageBoxRequest ask;
         ask.kind = platform::BoxKind::Warning;
         ask.caption = QStringLiteral("警告");
         ask.text = QStringLiteral("フォルダーを新規作成します");
         ask.buttons = {QStringLiteral("はい(&Y)"), QStringLiteral("いいえ(&N)")};
-        if (platform::ShowMessageBox(ask, this) == 0) platform::CreateDirectory(Inst_Dir);
+        QString error;
+        if (platform::ShowMessageBox(ask, this) == 0 && !platform::CreateDirectory(Inst_Dir, &error)) {
+            platform::ShowMessage(QStringLiteral("フォルダー「C:\\Tidebook」を作成できませんでした（") + error +
+                                      QStringLiteral("）。\nフォルダを指定してください。"),
+                                  this);
+            return;
+        }
     }
-    AcceptChosenFolder(this, 1);
+    AcceptChosenFolder(this, InstMode::NewInstallation);
 }
 
 void TFolderF::ShellTreeView1DblClick() {
@@ -61,7 +80,7 @@ void TFolderF::ShellTreeView1DblClick() {
 
 void TFolderF::BitBtn1Click() {
     if (Inst_Dir == FInitPath) return;
-    AcceptChosenFolder(this, 1);
+    AcceptChosenFolder(this, InstMode::NewInstallation);
 }
 
 void TFolderF::Btn_NoClick() { reject(); }

@@ -1,95 +1,63 @@
 #include "setup/Main_F.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QEvent>
-#include <QGuiApplication>
+#include <QFileInfo>
 #include <QLabel>
-#include <QLineEdit>
-#include <QScreen>
-#include <algorithm>
-#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPushButton>
 
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
+#include "platform/FolderTree.h"
 #include "setup/FolderVUp_F.h"
 #include "setup/Folder_F.h"
+#include "setup/Installation.h"
 #include "setup/New_F.h"
 #include "setup/VUp_F.h"
 #include "ui_Main_F.h"
 
 QString Inst_Dir;
 QString Start_Dir;
-int Inst_Mode = 0;
+InstMode Inst_Mode = InstMode::None;
 
-void SetButtonCaption(QPushButton* button, const QString& text) {
-    const QFontMetrics metrics(button->font());
-    const int room = button->width() - 12;
-    QStringList lines;
-    for (const QString& line : text.split(QLatin1Char('\r'))) {
-        QString shown = metrics.horizontalAdvance(line) > room ? metrics.elidedText(line, Qt::ElideMiddle, room) : line;
-        lines << shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
-    }
-    button->setText(lines.join(QLatin1Char('\n')));
-    // Assistive technology reads the whole text, not the shortened lines.
-    button->setAccessibleName(QString(text).replace(QLatin1Char('\r'), QChar(0x3000)));
-    button->setToolTip(QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
-}
-
-void ShowPathLabel(QLabel* label, const QString& lead, const QString& path) {
-    const QString shown = platform::ToWindowsPath(path);
-    const QFontMetrics metrics(label->font());
-    const QWidget* parent = label->parentWidget();
-    const int room = (parent ? parent->width() - 2 * label->x() : label->width()) - metrics.horizontalAdvance(lead);
-    label->setText(lead + metrics.elidedText(shown, Qt::ElideMiddle, std::max(room, 0)));
-    label->setToolTip(lead + shown);
-    label->adjustSize();
-}
-
-void ShowPathEdit(QLineEdit* edit, const QString& path) {
-    const QString shown = platform::ToWindowsPath(path);
-    // The frame and the edit box's inner margins take about 12 pixels.
-    const int room = edit->width() - 12;
-    edit->setText(QFontMetrics(edit->font()).elidedText(shown, Qt::ElideMiddle, room));
-    edit->setToolTip(shown);
-    edit->setCursorPosition(0);
-}
-
-void CentreOnScreen(QWidget* window, const QWidget* reference) {
-    QScreen* screen = reference ? reference->screen() : QGuiApplication::primaryScreen();
-    if (!screen) return;
-    QSize frame = window->size();
-    if (reference && reference->isVisible())
-        frame += reference->frameGeometry().size() - reference->geometry().size();
-    QRect box(QPoint(), frame);
-    box.moveCenter(screen->availableGeometry().center());
-    window->move(box.topLeft());
-}
-
-void FitLabels(QWidget* form) {
-    for (QLabel* label : form->findChildren<QLabel*>()) {
-        const QSize hint = label->sizeHint();
-        if (hint.width() > label->width() || hint.height() > label->height())
-            label->resize(std::max(hint.width(), label->width()), std::max(hint.height(), label->height()));
-    }
-}
-
-void SetUpStepWindow(QWidget* window, QWidget* parent) {
-    window->setFont(platform::UiFont(16));
-    window->setFixedSize(632, 446);
-    FitLabels(window);
-    CentreOnScreen(window, parent ? parent->window() : nullptr);
-}
-
-void AcceptChosenFolder(QDialog* chooser, int mode) {
+void AcceptChosenFolder(QDialog* chooser, InstMode mode) {
     if (platform::DirectoryExists(Inst_Dir)) {
         Inst_Mode = mode;
         chooser->accept();
     } else {
         platform::ShowMessage(QStringLiteral("フォルダを指定してください。"), chooser);
     }
+}
+
+bool EnsureCopyFiles(QWidget* parent) {
+    QString lookedIn = installation::CopyFilesDir(Start_Dir);
+    QString lead = QStringLiteral("インストールするファイルのフォルダー「CopyFiles」が見つかりません。");
+    while (!platform::DirectoryExists(lookedIn)) {
+        platform::MessageBoxRequest ask;
+        ask.kind = platform::BoxKind::Warning;
+        ask.caption = platform::Application::Title();
+        ask.text = lead + QStringLiteral("\n探した場所：") + platform::ToWindowsPath(lookedIn) +
+                   QStringLiteral("\n\n「CopyFiles」フォルダーのあるフォルダーを選んでください。");
+        ask.buttons = {QStringLiteral("フォルダーを選ぶ(&S)"), QStringLiteral("キャンセル")};
+        if (platform::ShowMessageBox(ask, parent) != 0) return false;
+        QString chosen = platform::ChooseFolder(parent, QStringLiteral("「CopyFiles」のあるフォルダーの指定"),
+                                                QFileInfo(Start_Dir).isDir() ? Start_Dir : QDir::homePath());
+        if (chosen.isEmpty()) return false;
+        // The CopyFiles folder itself, picked by mistake, stands for its parent.
+        if (QFileInfo(chosen).fileName() == installation::kCopyFolder &&
+            !platform::DirectoryExists(installation::CopyFilesDir(chosen)))
+            chosen = QFileInfo(chosen).path();
+        if (platform::DirectoryExists(installation::CopyFilesDir(chosen))) {
+            Start_Dir = chosen;
+            return true;
+        }
+        lookedIn = installation::CopyFilesDir(chosen);
+        lead = QStringLiteral("選んだフォルダーに「CopyFiles」がありません。");
+    }
+    return true;
 }
 
 namespace {
@@ -142,10 +110,8 @@ const QStringList kAfterUpgrade = {
 
 TMainF::TMainF(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TMainF>()) {
     ui->setupUi(this);
-    setFont(platform::UiFont(16));
     ui->Label_Taitoru->setFont(platform::UiFont(21, true));
-    setFixedSize(632, 446);
-    FitLabels(this);
+    SetUpStepWindow(this, parent);
     for (QWidget* b : {static_cast<QWidget*>(ui->Btn_New), static_cast<QWidget*>(ui->Btn_V_Up)}) {
         b->setMouseTracking(true);
         b->installEventFilter(this);
@@ -168,7 +134,7 @@ QLabel* TMainF::DescriptionLine(int index) const {
 }
 
 void TMainF::FormCreate() {
-    Inst_Mode = 0;
+    Inst_Mode = InstMode::None;
     Inst_Dir.clear();
     Start_Dir = platform::CurrentDirectory();
     SetLines({});
@@ -194,42 +160,52 @@ void TMainF::FormMouseMove() {
     if (FLinesFollowPointer) SetLines(FRestingLines);
 }
 
-void TMainF::PathEnded(bool completed, const QStringList& closingText, const QString& notCompleted) {
-    if (completed) {
+void TMainF::PathEnded(InstMode path, PathOutcome outcome, const QStringList& closingText,
+                       const QString& notCompleted) {
+    if (outcome == PathOutcome::NothingDone && FShownPath == path && FShownDir == Inst_Dir) return;
+    if (outcome == PathOutcome::Completed) {
         FLinesFollowPointer = false;
         FRestingLines = closingText;
+        FShownPath = path;
+        FShownDir = Inst_Dir;
     } else {
         FLinesFollowPointer = true;
         FRestingLines = {notCompleted};
+        FShownPath = InstMode::None;
+        FShownDir.clear();
     }
     SetLines(FRestingLines);
 }
 
-bool TMainF::ShowNewInstallWindow() {
+PathOutcome TMainF::ShowNewInstallWindow() {
     TNewF window(this);
     window.exec();
-    return window.InstallCompleted();
+    return window.Outcome();
 }
 
-bool TMainF::ShowUpgradeWindow() {
+PathOutcome TMainF::ShowUpgradeWindow() {
     TVUpF window(this);
     window.exec();
-    return window.UpgradeCompleted();
+    return window.Outcome();
 }
 
 // Each path: the folder chooser (gone before the next window opens), then,
 // when it accepted a folder for this path, the second window.
 void TMainF::Btn_NewClick() {
+    if (!EnsureCopyFiles(this)) return;
     TFolderF(this).exec();
-    if (Inst_Mode != 1) return;
+    if (Inst_Mode != InstMode::NewInstallation) return;
     // The closing text speaks of an installation only when one was made.
-    PathEnded(ShowNewInstallWindow(), kAfterNew, QStringLiteral("インストールは完了していません。"));
+    PathEnded(InstMode::NewInstallation, ShowNewInstallWindow(), kAfterNew,
+              QStringLiteral("インストールは完了していません。"));
 }
 
 void TMainF::Btn_V_UpClick() {
+    if (!EnsureCopyFiles(this)) return;
     TFolderVUpF(this).exec();
-    if (Inst_Mode != 2) return;
-    PathEnded(ShowUpgradeWindow(), kAfterUpgrade, QStringLiteral("バージョンアップは完了していません。"));
+    if (Inst_Mode != InstMode::Upgrade) return;
+    PathEnded(InstMode::Upgrade, ShowUpgradeWindow(), kAfterUpgrade,
+              QStringLiteral("バージョンアップは完了していません。"));
 }
 
 void TMainF::Btn_CloseClick() { close(); }

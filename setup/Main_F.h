@@ -9,58 +9,43 @@
 #include <QWidget>
 #include <memory>
 
+#include "setup/StepWindow.h"
+
 class QDialog;
 class QLabel;
-class QLineEdit;
-class QPushButton;
 
 // The folder the user chose: the target of a new installation or the folder
 // of the installed older program. A real (native) path, without a trailing
 // separator; file names are appended with platform::JoinPath.
 extern QString Inst_Dir;
-// The working directory at the moment the launcher was created. The files to
+// The working directory at the moment the launcher was created, or the
+// folder that the user chose as the one holding CopyFiles. The files to
 // install are taken from its subfolder CopyFiles.
 extern QString Start_Dir;
-// 0: no path taken yet; 1: a new-installation folder was accepted;
-// 2: an installed folder was accepted.
-extern int Inst_Mode;
+// Which path a folder was accepted for.
+enum class InstMode {
+    None = 0,             // no path taken yet
+    NewInstallation = 1,  // a new-installation folder was accepted
+    Upgrade = 2,          // an installed folder was accepted
+};
+extern InstMode Inst_Mode;
 
-// Sets a push button's caption. A carriage return (code 13) starts a new
-// line; "&" stands for itself (a folder name may contain one); a line too
-// wide for the button is shortened in the middle, and the whole caption is
-// the button's tooltip.
-void SetButtonCaption(QPushButton* button, const QString& text);
-
-// Shows `lead` followed by the folder or file `path` on a label, the path as
-// the installed program sees it ("C:\Tidebook"). When the line would run
-// past the window's edge (the label's left margin kept on the right too),
-// the path is shortened in the middle; the tooltip holds it whole.
-void ShowPathLabel(QLabel* label, const QString& lead, const QString& path);
-
-// Shows the folder `path` in an edit box that only displays it, as the
-// installed program sees it, shortened in the middle when too wide; the
-// tooltip holds it whole.
-void ShowPathEdit(QLineEdit* edit, const QString& path);
-
-// Places a fixed-size window centred on the screen before it is shown, also
-// when no window manager places it. A frame that a window manager will add is
-// guessed from the frame of `reference` (a window already shown).
-void CentreOnScreen(QWidget* window, const QWidget* reference = nullptr);
-
-// Widens the labels of `form` whose text is wider than their design size, as
-// auto-sized labels do (the substitute font is a little wider).
-void FitLabels(QWidget* form);
-
-// What the installer's step windows (the folder choosers, the new
-// installation) set up alike: the standard font, the fixed size of a step,
-// labels widened to their text, the place centred on the screen of
-// `parent`'s window.
-void SetUpStepWindow(QWidget* window, QWidget* parent);
+// How the second window of a path ended.
+enum class PathOutcome {
+    Completed,     // its work was carried out in full
+    NotCompleted,  // work was started and did not end in full
+    NothingDone,   // it was closed before any of its work
+};
 
 // Ends a folder chooser when Inst_Dir is an existing folder: accepts it for
-// path `mode` (the value of Inst_Mode). Else asks for a folder and the
-// chooser stays.
-void AcceptChosenFolder(QDialog* chooser, int mode);
+// path `mode`. Else asks for a folder and the chooser stays.
+void AcceptChosenFolder(QDialog* chooser, InstMode mode);
+
+// Makes sure that Start_Dir holds CopyFiles before a path starts. When it
+// does not, says so and where it was looked for, and lets the user choose
+// the folder that holds it, which becomes Start_Dir. False when the user
+// gave up.
+bool EnsureCopyFiles(QWidget* parent);
 
 namespace Ui {
 class TMainF;
@@ -85,11 +70,11 @@ public:
     void FormMouseMove();
 
 protected:
-    // Show the second window of a path modally and tell whether its work was
-    // carried out in full (the installation copied every file, the upgrade's
+    // Show the second window of a path modally and tell how it ended
+    // (completed: the installation copied every file, the upgrade's check or
     // recheck found everything in place).
-    virtual bool ShowNewInstallWindow();
-    virtual bool ShowUpgradeWindow();
+    virtual PathOutcome ShowNewInstallWindow();
+    virtual PathOutcome ShowUpgradeWindow();
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -99,13 +84,17 @@ private:
     void SetLines(const QStringList& lines);
     // After the second window of a path: a completed path shows its closing
     // text for good; one that did not complete says so and lets the lines
-    // follow the pointer again.
-    void PathEnded(bool completed, const QStringList& closingText, const QString& notCompleted);
+    // follow the pointer again. A window closed before any work leaves the
+    // lines of an earlier completed run of its path on the same folder.
+    void PathEnded(InstMode path, PathOutcome outcome, const QStringList& closingText, const QString& notCompleted);
 
     // Whether pointer moves still change the lines, and what the bare
     // background shows (nothing, or the note about a path not completed).
     bool FLinesFollowPointer = true;
     QStringList FRestingLines;
+    // The path whose closing text is shown, and its folder.
+    InstMode FShownPath = InstMode::None;
+    QString FShownDir;
 
     std::unique_ptr<Ui::TMainF> ui;
 };

@@ -3,7 +3,9 @@
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
+#include "setup/Installation.h"
 #include "setup/Main_F.h"
+#include "setup/StepWindow.h"
 #include "ui_New_F.h"
 
 TNewF::TNewF(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TNewF>()) {
@@ -25,17 +27,18 @@ void TNewF::FormCreate() {
     AddLine(QString());
 }
 
-void TNewF::AddLine(const QString& line) { ui->Memo1->appendPlainText(line); }
+void TNewF::AddLine(const QString& line) { MemoAdd(ui->Memo1, line); }
 
-QStringList TNewF::MemoLines() const {
-    const QString text = ui->Memo1->toPlainText();
-    if (text.isEmpty() && ui->Memo1->document()->blockCount() <= 1) return {};
-    return text.split(QLatin1Char('\n'));
+QStringList TNewF::MemoLines() const { return ::MemoLines(ui->Memo1); }
+
+PathOutcome TNewF::Outcome() const {
+    if (InstallCompleted()) return PathOutcome::Completed;
+    return FCopyStarted ? PathOutcome::NotCompleted : PathOutcome::NothingDone;
 }
 
 void TNewF::CopyOne(const QString& name, bool database, const QString& existsMessage) {
-    const QString source = platform::JoinPath(platform::JoinPath(Start_Dir, QStringLiteral("CopyFiles")), name);
-    const QString target = platform::JoinPath(Inst_Dir, name);
+    const QString source = installation::SourceFile(Start_Dir, name);
+    const QString target = installation::InstFile(Inst_Dir, name);
     const platform::CopyResult r =
         platform::CopyFile(source, target, database ? platform::CopyMode::NoReplace : platform::CopyMode::Replace);
     if (r.status == platform::CopyStatus::TargetExists) {
@@ -54,20 +57,22 @@ void TNewF::CopyOne(const QString& name, bool database, const QString& existsMes
 void TNewF::Btn_InstClick() {
     // Completed only once every file has had its turn: an error that stops
     // the copy half way leaves the installation not completed.
+    FCopyStarted = true;
     FCopyRan = false;
     FFailures = 0;
     AddLine(QStringLiteral("コピー中"));
     AddLine(QString());
 
-    for (const char* name : {"firebird.msg", "GDS32.dll", "Tidebook.exe", "Tacklepad.exe"})
-        CopyOne(QString::fromLatin1(name), false);
+    for (const QString& name : {installation::kClientMessages, installation::kClientLibrary, installation::kTidebook,
+                                installation::kTacklepad})
+        CopyOne(name, false);
 
-    CopyOne(QStringLiteral("CATCHREC.FDB"), true,
+    CopyOne(installation::kCatchRec, true,
             QStringList{QStringLiteral("データベースファイル（釣果用）は"), QStringLiteral("既にありますのでコピーはしません"),
                         QString(), QStringLiteral("バージョンアップにて"),
                         QStringLiteral("データ構造をチェックしてください")}
                 .join(QLatin1Char('\n')));
-    CopyOne(QStringLiteral("TIDEJOURNAL.FDB"), true,
+    CopyOne(installation::kMemoDb, true,
             QStringLiteral("データベースファイル（メモ用）は") + QLatin1Char('\n') +
                 QStringLiteral("既にありますのでコピーはしません"));
     FCopyRan = true;
@@ -83,7 +88,7 @@ void TNewF::Btn_InstClick() {
         AddLine(QString());
         AddLine(QStringLiteral("インストールは完了していません。"));
         AddLine(QStringLiteral("コピー元のフォルダー ") +
-                platform::ToWindowsPath(platform::JoinPath(Start_Dir, QStringLiteral("CopyFiles"))) +
+                platform::ToWindowsPath(installation::CopyFilesDir(Start_Dir)) +
                 QStringLiteral(" とインストールフォルダーを確認してください。"));
     }
 

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <memory>
 
+#include "setup/Main_F.h"
+
 namespace Ui {
 class TNewF;
 }
@@ -24,6 +26,8 @@ public:
     // True once the copy has run and every file was either copied or, for a
     // database, kept because one was there already.
     bool InstallCompleted() const { return FCopyRan && FFailures == 0; }
+    // How the window ended, for the launcher.
+    PathOutcome Outcome() const;
 
     void Btn_InstClick();
     void Btn_NOClick();
@@ -37,6 +41,7 @@ private:
     void CopyOne(const QString& name, bool database, const QString& existsMessage = {});
 
     std::unique_ptr<Ui::TNewF> ui;
+    bool FCopyStarted = false;
     bool FCopyRan = false;
     int FFailures = 0;
 };

@@ -1,30 +1,25 @@
 #include "setup/VUp_F.h"
 
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QShowEvent>
-#include <QTextCursor>
 #include <map>
 
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
-#include "platform/Error.h"
 #include "platform/Files.h"
-#include "setup/Main_F.h"
+#include "setup/Installation.h"
+#include "setup/StepWindow.h"
 #include "ui_VUp_F.h"
+
+using upgrade::Step;
 
 namespace {
 
-const QString kCatchRec = QStringLiteral("CATCHREC.FDB");
-const QString kMemoDb = QStringLiteral("TIDEJOURNAL.FDB");
 const QString kSeparator = QStringLiteral("    ");
 constexpr int kStepTag = 100;
-
-const char* const kNewColumns[] = {"TIME1_L", "TIME1_T", "TIME1_W", "TIME1_H",
-                                   "TIME2_L", "TIME2_T", "TIME2_W", "TIME2_H",
-                                   "TIME3_L", "TIME3_T", "TIME3_W", "TIME3_H"};
 
 // What the check tells in the memo for each check code (1: the fields are
 // missing, 10: the table, 100: the memo database); any other code means that
@@ -43,6 +38,15 @@ QStringList CheckVerdict(int checkCode) {
     return it != verdicts.end() ? it->second : QStringList{QStringLiteral("全てのアップデートが必要です。")};
 }
 
+// The line with which the check offers the first step it calls for.
+QString Offer(Step step) {
+    switch (step) {
+        case Step::AddFields: return QStringLiteral("フィールドの追加をします。");
+        case Step::CreateTable: return QStringLiteral("テーブルの追加をします。");
+        default: return QStringLiteral("メモＤＢの追加をします。");
+    }
+}
+
 // Why CATCHREC.FDB could not be opened, in a few words for the memo.
 QString OpenFailureReason(platform::OpenFailure failure) {
     switch (failure) {
@@ -56,12 +60,14 @@ QString OpenFailureReason(platform::OpenFailure failure) {
     return QStringLiteral("データベースのエラーです");
 }
 
-// The same for the message box: what it is and what to do about it.
+// The same for the message box: what it is and what to do about it, with
+// what can be done from this window.
 QString OpenFailureMessage(platform::OpenFailure failure) {
     switch (failure) {
         case platform::OpenFailure::Missing:
             return QStringLiteral("「CATCHREC.FDB」が見つかりません。\n"
-                                  "インストール済みのフォルダーを確かめてから、もう一度ボタンを押してください。");
+                                  "「閉じる」でこの画面を閉じてインストール済みのフォルダーを選び直すか、"
+                                  "このフォルダーに「CATCHREC.FDB」を置いてから、もう一度ボタンを押してください。");
         case platform::OpenFailure::InUse:
             return QStringLiteral("「CATCHREC.FDB」は他のプログラムが使用中です。\n"
                                   "Catchfile など、このデータベースを使っているプログラムを閉じてから、"
@@ -80,26 +86,50 @@ QString OpenFailureMessage(platform::OpenFailure failure) {
     return QStringLiteral("「CATCHREC.FDB」を開けませんでした。");
 }
 
+// Why a statement failed, in words, and what to do about it; empty where
+// the engine's answer tells nothing certain.
+struct FailureWords {
+    QString why;
+    QString advice;
+};
+
+FailureWords StatementFailureWords(platform::StatementFailure failure) {
+    using F = platform::StatementFailure;
+    switch (failure) {
+        case F::DiskFull:
+            return {QStringLiteral("ディスクの空きが足りません"),
+                    QStringLiteral("ディスクに空きを作ってから、もう一度やり直してください。")};
+        case F::NoPermission:
+            return {QStringLiteral("データベースを変更する権限がありません"),
+                    QStringLiteral("ファイルのアクセス権を確かめてください。")};
+        case F::InUse:
+            return {QStringLiteral("データベースを他のプログラムが使用中です"),
+                    QStringLiteral("そのプログラムを閉じてから、もう一度やり直してください。")};
+        case F::MissingObject:
+            return {QStringLiteral("想定したデータベースではありません"),
+                    QStringLiteral("「CATCHREC.FDB」に、あるはずの表や項目がありません。")};
+        case F::ExistingObject:
+            return {QStringLiteral("想定したデータベースではありません"),
+                    QStringLiteral("追加する項目の一部が、既にデータベースにあります。")};
+        case F::Damaged:
+            return {QStringLiteral("データベースが壊れている可能性があります"), QString()};
+        case F::Other: break;
+    }
+    return {};
+}
+
 }  // namespace
 
 TVUpF::TVUpF(QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::TVUpF>()), IBTr1(&IBDB1), IBSQL(&IBDB1, &IBTr1) {
+    : QDialog(parent), ui(std::make_unique<Ui::TVUpF>()), FRunner(std::make_unique<upgrade::Runner>(Inst_Dir, Start_Dir)) {
     ui->setupUi(this);
-    setFont(platform::UiFont(16));
     // Set outright: a label with a style sheet keeps the font it was
     // polished with and would not follow the window font.
     ui->Label1->setFont(platform::UiFont(16, true));
     ui->Btn_V_Up->setFont(platform::UiFont(16, true));
     ui->Btn_Close->setFont(platform::UiFont(16, true));
-    setFixedSize(632, 446);
-    CentreOnScreen(this, parent ? parent->window() : nullptr);
+    SetUpStepWindow(this, parent);
     ui->Memo1->installEventFilter(this);
-
-    // The connection: fixed parameters, no login dialog, dialect 3, the one
-    // transaction as default. Not connected until the start button.
-    IBDB1.SetParams({QStringLiteral("user_name=tdu"), QStringLiteral("password=9274")});
-    IBDB1.SetSqlDialect(3);
-    IBDB1.SetDefaultTransaction(&IBTr1);
 
     // An error that a handler does not catch goes to the application's error
     // box here, before it could unwind through the toolkit's frames.
@@ -117,122 +147,48 @@ TVUpF::TVUpF(QWidget* parent)
     bind(ui->Btn_Close, &TVUpF::Btn_CloseClick);
 }
 
-TVUpF::~TVUpF() {
-    // Closing the window closes the connection; the work is already
-    // committed step by step.
-    try {
-        IBDB1.Disconnect();
-    } catch (...) {
-    }
+// Closing the window closes the connection (the runner goes with it); the
+// work is already committed step by step.
+TVUpF::~TVUpF() = default;
+
+PathOutcome TVUpF::Outcome() const {
+    if (FRunner->Completed()) return PathOutcome::Completed;
+    return FRunner->Touched() ? PathOutcome::NotCompleted : PathOutcome::NothingDone;
 }
 
-// --- Statements ----------------------------------------------------------------
-
-QString TVUpF::FieldTestSql() { return QStringLiteral(" select TIME1_L from FISH_DATA "); }
-
-QString TVUpF::TableTestSql() { return QStringLiteral(" select * from SYUBETU "); }
-
-QString TVUpF::AddFieldsSql() {
-    QStringList clauses;
-    for (const char* column : kNewColumns)
-        clauses << QStringLiteral("add  ") + QLatin1String(column) + QStringLiteral("\tINTEGER");
-    return QStringLiteral(" alter table FISH_DATA   ") + clauses.join(QStringLiteral(",  ")) +
-           QStringLiteral("  ");
-}
-
-QString TVUpF::CreateTableSql() {
-    return QStringLiteral(" CREATE TABLE SYUBETU     ( S00_NO\tINTEGER,       S01_SYUBETU\tVARCHAR(20) )");
-}
+int TVUpF::CheckCode() const { return FRunner->LastCheck() ? FRunner->LastCheck()->Code() : 0; }
 
 // --- Helpers -------------------------------------------------------------------
 
-QString TVUpF::InstFile(const QString& name) const { return platform::JoinPath(Inst_Dir, name); }
-
-QString TVUpF::SourceFile(const QString& name) const {
-    return platform::JoinPath(platform::JoinPath(Start_Dir, QStringLiteral("CopyFiles")), name);
-}
-
-void TVUpF::AddLine(const QString& line) {
-    QTextCursor cursor(ui->Memo1->document());
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText(line + QLatin1Char('\n'));
-    ui->Memo1->setTextCursor(cursor);
-    ui->Memo1->ensureCursorVisible();
-}
+void TVUpF::AddLine(const QString& line) { MemoAdd(ui->Memo1, line); }
 
 void TVUpF::AddSeparator() { AddLine(kSeparator); }
 
-QStringList TVUpF::MemoLines() const {
-    const QString text = ui->Memo1->toPlainText();
-    if (text.isEmpty()) return {};
-    QStringList lines = text.split(QLatin1Char('\n'));
-    if (lines.last().isEmpty()) lines.removeLast();  // the line break after the last line
-    return lines;
-}
+QStringList TVUpF::MemoLines() const { return ::MemoLines(ui->Memo1); }
 
-void TVUpF::SetStatement(const QString& sql) {
-    IBSQL.Close();
-    IBSQL.SQL().clear();
-    IBSQL.SQL() << sql;
-}
-
-bool TVUpF::ExecuteAndCommit(const QString& sql) {
-    try {
-        SetStatement(sql);
-        IBSQL.ExecQuery();
-        IBTr1.CommitRetaining();
-        return true;
-    } catch (...) {
-        const QString message = platform::CurrentExceptionText();
-        if (IBTr1.InTransaction()) IBTr1.RollbackRetaining();
-        platform::ShowMessage(message, this);
-        return false;
+QPushButton* TVUpF::ButtonOf(Step step) const {
+    switch (step) {
+        case Step::Start: return ui->Btn_V_Up;
+        case Step::Backup: return ui->Btn_DBBack;
+        case Step::Check: return ui->Btn_DBCheck;
+        case Step::AddFields: return ui->Btn_FieldAdd;
+        case Step::CreateTable: return ui->Btn_TableAdd;
+        case Step::InitialData: return ui->Btn_DataAdd;
+        case Step::CopyMemoDb: return ui->Btn_MemoAdd;
+        case Step::Recheck: return ui->Btn_AllCheck;
     }
+    return nullptr;
 }
 
-bool TVUpF::TestSelect(const QString& sql) {
-    try {
-        SetStatement(sql);
-        IBSQL.Open();
-        return true;
-    } catch (...) {
-        try {
-            IBSQL.Close();
-        } catch (...) {
-        }
-        return false;
-    }
+void TVUpF::EnableNext(Step step) {
+    if (const std::optional<Step> next = FRunner->NextAfter(step)) ButtonOf(*next)->setEnabled(true);
 }
 
-void TVUpF::CopyProgram(const QString& name) {
-    const QString target = InstFile(name);
-    const platform::CopyResult r = platform::CopyFile(SourceFile(name), target, platform::CopyMode::Replace);
-    const QString shown = platform::ToWindowsPath(target);
-    if (r.Ok())
-        AddLine(shown + QStringLiteral(" をコピーしました。"));
-    else
-        AddLine(shown + QStringLiteral(" をコピーできませんでした（") + r.error + QStringLiteral("）"));
-}
-
-bool TVUpF::EnsureConnected() {
-    if (IBDB1.Connected()) return true;
-    try {
-        IBDB1.SetDatabaseName(InstFile(kCatchRec));
-        IBDB1.Connect();
-        return true;
-    } catch (const platform::ConnectError& e) {
-        AddLine(QStringLiteral("「CATCHREC.FDB」を開けませんでした（") + OpenFailureReason(e.Failure()) +
-                QStringLiteral("）"));
-        ShowOpenFailure(e.Failure(), e.Message());
-        return false;
-    }
-}
-
-bool TVUpF::ConnectForCheck() {
-    if (EnsureConnected()) return true;
-    FUpgradeCompleted = false;
-    AddLine(QStringLiteral("データベースを開けないため、チェックできませんでした。"));
-    AddSeparator();
+bool TVUpF::TellOpened(const upgrade::OpenResult& open) {
+    if (open.ok) return true;
+    AddLine(QStringLiteral("「CATCHREC.FDB」を開けませんでした（") + OpenFailureReason(open.failure) +
+            QStringLiteral("）"));
+    ShowOpenFailure(open.failure, open.engineText);
     return false;
 }
 
@@ -241,9 +197,43 @@ void TVUpF::ShowOpenFailure(platform::OpenFailure failure, const QString& engine
     r.kind = platform::BoxKind::Error;
     r.caption = platform::Application::Title();
     r.text = OpenFailureMessage(failure);
-    r.detail = engineText;
+    // A missing file is told by where it was looked for, as the installed
+    // program names it; the engine would only repeat the real path.
+    r.detail = failure == platform::OpenFailure::Missing
+                   ? QStringLiteral("探した場所：") +
+                         platform::ToWindowsPath(installation::InstFile(FRunner->InstDir(), installation::kCatchRec))
+                   : engineText;
     r.buttons = {QStringLiteral("OK")};
     platform::ShowMessageBox(r, this);
+}
+
+void TVUpF::ShowStatementFailure(const QString& step, const upgrade::StatementResult& result) {
+    const FailureWords words = StatementFailureWords(result.failure);
+    QString text = step + QStringLiteral("ができませんでした");
+    text += words.why.isEmpty() ? QStringLiteral("。") : QStringLiteral("（") + words.why + QStringLiteral("）。");
+    if (!words.advice.isEmpty()) text += QLatin1Char('\n') + words.advice;
+    text += QStringLiteral("\n\n") + result.engineText;
+    platform::ShowMessage(text, this);
+}
+
+bool TVUpF::MayChangeWithoutBackup(Step step) {
+    if (!upgrade::Info(step).changesCatchRecords || FRunner->BackupMade() || FChangeWithoutBackupAgreed) return true;
+    platform::MessageBoxRequest ask;
+    ask.kind = platform::BoxKind::Warning;
+    ask.caption = QStringLiteral("確認");
+    ask.text = QStringLiteral("「CATCHREC.FDB」のバックアップがありません。\n"
+                              "バックアップをとらずにデータベースを変更しますか？\n\n"
+                              "「いいえ」を選んで「ＤＢのバックアップ」を押すと、先にバックアップできます。");
+    ask.buttons = {QStringLiteral("はい(&Y)"), QStringLiteral("いいえ(&N)")};
+    ask.defaultButton = 1;
+    if (platform::ShowMessageBox(ask, this) == 0) {
+        FChangeWithoutBackupAgreed = true;
+        return true;
+    }
+    AddLine(QStringLiteral("バックアップがないため、データベースは変更しませんでした。"));
+    AddSeparator();
+    ui->Btn_DBBack->setEnabled(true);
+    return false;
 }
 
 // --- Handlers ------------------------------------------------------------------
@@ -275,164 +265,145 @@ void TVUpF::FormShow() {
 
 void TVUpF::Btn_V_UpClick() {
     ui->Btn_DBBack->setEnabled(true);
-    const QString catchRec = InstFile(kCatchRec);
-    if (!platform::FileExists(catchRec)) {
+    const upgrade::StartResult r = FRunner->Start();
+    if (!r.catchRecFound) {
         AddLine(QStringLiteral("指定したフォルダにファイルがありません"));
         AddLine(QString());
         AddLine(QString());
-        ShowOpenFailure(platform::OpenFailure::Missing, catchRec);
+        ShowOpenFailure(platform::OpenFailure::Missing, QString());
     } else {
         AddLine(QStringLiteral("バージョンアップします。"));
         AddLine(QStringLiteral("データはバックアップされます。"));
         AddLine(QStringLiteral("旧のプログラム「Catchfile」でも使用可能です。"));
         AddLine(QStringLiteral("新しいプログラムは「Tidebook」になります。"));
         AddLine(QString());
-        IBSQL.Close();
-        IBDB1.Disconnect();
-        // A refusal is told; the programs are copied all the same, so that a
-        // later retry from any step finds them in place.
-        EnsureConnected();
+        TellOpened(r.open);
     }
-    CopyProgram(QStringLiteral("Tidebook.exe"));
-    CopyProgram(QStringLiteral("Tacklepad.exe"));
+    for (const upgrade::ProgramCopy& copy : r.copies) {
+        const QString shown = platform::ToWindowsPath(copy.target);
+        if (copy.result.Ok())
+            AddLine(shown + QStringLiteral(" をコピーしました。"));
+        else
+            AddLine(shown + QStringLiteral(" をコピーできませんでした（") + copy.result.error + QStringLiteral("）"));
+    }
 }
 
 void TVUpF::Btn_DBBackClick() {
-    FBackData = 0;
-    FBackMemo = 0;
-    bool dataDecided = false;
-    bool memoDecided = false;
-    QStringList reasons;  // one line for each copy that failed (a missing file is no failure)
-    // The engine may hold pages of an attached file that are not on disk yet:
-    // the files are copied while this program holds no attachment.
-    const bool reattach = IBDB1.Connected();
-    try {
-        if (reattach) {
-            IBSQL.Close();
-            IBDB1.Disconnect();
-        }
-        const QString back = InstFile(QStringLiteral("Back"));
-        QString folderError;
-        if (!platform::DirectoryExists(back) && !platform::CreateDirectory(back, &folderError))
-            reasons << QStringLiteral("「Back」フォルダーを作成できませんでした（") + folderError + QStringLiteral("）");
+    const upgrade::BackupResult r = FRunner->Backup();
+    FBackData = r.BackData();
+    FBackMemo = r.BackMemo();
 
-        // Each copy is written to a temporary file in Back and moved over the
-        // earlier backup only when complete. A copy cut short earlier (the
-        // program killed meanwhile) left its temporary file: those go first,
-        // so that they take no room from the new copies.
-        for (const QString& name : {kCatchRec, kMemoDb}) platform::RemoveCopyLeftovers(platform::JoinPath(back, name));
-        const auto backUp = [&](const QString& name) {
-            const QString target = platform::JoinPath(back, name);
-            const QString source = InstFile(name);
-            if (!platform::FileExists(source)) return false;
-            if (!folderError.isEmpty()) return false;
-            const platform::CopyResult r = platform::CopyFile(source, target, platform::CopyMode::Replace);
-            if (!r.Ok())
-                reasons << QStringLiteral("「") + name + QStringLiteral("」をコピーできませんでした（") + r.error +
-                               QStringLiteral("）");
-            return r.Ok();
-        };
-        FBackData = backUp(kCatchRec) ? 0 : 1;
-        dataDecided = true;
-        FBackMemo = backUp(kMemoDb) ? 0 : 10;
-        memoDecided = true;
-    } catch (...) {
-        // A copy that was not made is not reported as made.
-        if (!dataDecided) FBackData = 1;
-        if (!memoDecided) FBackMemo = 10;
-        AddLine(QStringLiteral("手動で「****.FDB」ファイルを \\Back　にバックアップしてください"));
-        AddSeparator();
+    // A copy that failed or was refused is told with its reason; a file that
+    // is not there keeps the plain lines.
+    QStringList reasons;
+    if (!r.folderError.isEmpty())
+        reasons << QStringLiteral("「Back」フォルダーを作成できませんでした（") + r.folderError + QStringLiteral("）");
+    bool inUse = false;
+    QStringList failed;  // the files to be backed up by hand
+    for (const upgrade::FileBackup* f : {&r.data, &r.memo}) {
+        if (f->outcome == upgrade::FileBackup::InUse) inUse = true;
+        if (f->outcome == upgrade::FileBackup::Failed) failed << f->name;
+        if (!f->reason.isEmpty())
+            reasons << QStringLiteral("「") + f->name + QStringLiteral("」をコピーできませんでした（") + f->reason +
+                           QStringLiteral("）");
     }
-
-    // A copy that failed is told as failed, with its reason; a file that is
-    // not there keeps the plain lines.
     const int sum = FBackData + FBackMemo;
-    if (sum == 11 || !reasons.isEmpty()) {
+    if (!reasons.isEmpty()) {
         AddLine(QStringLiteral("バックアップに失敗しました"));
         for (const QString& reason : reasons) AddLine(reason);
-        const QString file = sum == 1 ? kCatchRec : sum == 10 ? kMemoDb : QStringLiteral("****.FDB");
-        AddLine(QStringLiteral("手動で「") + file + QStringLiteral("」ファイルを \\Back　にバックアップしてください"));
+        // A file in use is not copied by hand either: a copy of an open
+        // database may be torn.
+        if (!failed.isEmpty()) {
+            const QString file = failed.size() == 1 ? failed.front() : QStringLiteral("****.FDB");
+            AddLine(QStringLiteral("手動で「") + file + QStringLiteral("」ファイルを \\Back　にバックアップしてください"));
+        }
+        if (inUse)
+            AddLine(QStringLiteral("使用中のプログラムを閉じてから、もう一度「ＤＢのバックアップ」を押してください"));
     } else if (sum == 0) {
         AddLine(QStringLiteral("ファイルはこのフォルダーの \\Back　にバックアップされました"));
     } else if (sum == 1) {
         AddLine(QStringLiteral("手動で「CATCHREC.FDB」ファイルを \\Back　にバックアップしてください"));
-    } else {
+    } else if (sum == 10) {
         AddLine(QStringLiteral("「TIDEJOURNAL.FDB」がない場合、新規で作成しました"));
         AddLine(QStringLiteral("ファイルが有った場合 \\Back　にバックアップされました。"));
+    } else {
+        AddLine(QStringLiteral("バックアップに失敗しました"));
+        AddLine(QStringLiteral("手動で「****.FDB」ファイルを \\Back　にバックアップしてください"));
     }
+    // Nothing in Back is lost: the memo says where each earlier copy went.
+    for (const upgrade::FileBackup* f : {&r.data, &r.memo})
+        if (!f->keptAs.isEmpty())
+            AddLine(QStringLiteral("以前のバックアップは \\Back\\") + QFileInfo(f->keptAs).fileName() +
+                    QStringLiteral(" に残しました"));
     AddSeparator();
 
     ui->Btn_DBCheck->setEnabled(true);
-    ui->Btn_DBBack->setEnabled(false);
+    // A backup that can succeed when pressed again stays at hand.
+    ui->Btn_DBBack->setEnabled(r.WorthRetrying());
     AddLine(QStringLiteral("データベースのフィールドをチェックします。"));
     AddLine(QString());
 
     // Another program may have taken the file in the meantime: that is told,
     // and the check tries again.
-    if (reattach) EnsureConnected();
+    if (r.reopened) TellOpened(r.reopen);
 }
 
 void TVUpF::Btn_DBCheckClick() {
-    if (!ConnectForCheck()) return;  // the button stays for another try
-    FCheckCode = TestSelect(FieldTestSql()) ? 0 : 1;
-    if (!TestSelect(TableTestSql())) FCheckCode += 10;
-    if (!platform::FileExists(InstFile(kMemoDb))) FCheckCode += 100;
-    // Nothing missing counts as a finished upgrade, as a clean recheck does.
-    FUpgradeCompleted = FCheckCode == 0;
-
-    for (const QString& line : CheckVerdict(FCheckCode)) AddLine(line);
-    AddSeparator();
-
-    // The first step that the check calls for.
-    const auto offer = [this](QPushButton* step, const QString& line) {
-        step->setEnabled(true);
-        AddLine(line);
+    const upgrade::CheckResult r = FRunner->Check();
+    if (!TellOpened(r.open)) {
+        AddLine(QStringLiteral("データベースを開けないため、チェックできませんでした。"));
         AddSeparator();
-    };
-    if (FCheckCode == 1 || FCheckCode == 11 || FCheckCode == 101 || FCheckCode == 111)
-        offer(ui->Btn_FieldAdd, QStringLiteral("フィールドの追加をします。"));
-    if (FCheckCode == 10 || FCheckCode == 110) offer(ui->Btn_TableAdd, QStringLiteral("テーブルの追加をします。"));
-    if (FCheckCode == 100) offer(ui->Btn_MemoAdd, QStringLiteral("メモＤＢの追加をします。"));
+        return;  // the button stays for another try
+    }
+    for (const QString& line : CheckVerdict(r.found.Code())) AddLine(line);
+    AddSeparator();
+    if (const std::optional<Step> first = FRunner->NextAfter(Step::Check)) {
+        ButtonOf(*first)->setEnabled(true);
+        AddLine(Offer(*first));
+        AddSeparator();
+    }
     ui->Btn_DBCheck->setEnabled(false);
 }
 
 void TVUpF::Btn_FieldAddClick() {
-    if (!EnsureConnected()) return;  // the button stays for another try
-    if (ExecuteAndCommit(AddFieldsSql()))
+    if (!MayChangeWithoutBackup(Step::AddFields)) return;
+    const upgrade::StatementResult r = FRunner->AddFields();
+    if (!TellOpened(r.open)) return;  // the button stays for another try
+    if (r.ok) {
         AddLine(QStringLiteral("フィールドの追加完了"));
-    else
+    } else {
+        ShowStatementFailure(QStringLiteral("フィールドの追加"), r);
         AddLine(QStringLiteral("フィールドの追加失敗しました。"));
+    }
     AddSeparator();
-    if (FCheckCode == 1) ui->Btn_AllCheck->setEnabled(true);
-    if (FCheckCode == 11 || FCheckCode == 111) ui->Btn_TableAdd->setEnabled(true);
-    if (FCheckCode == 101) ui->Btn_MemoAdd->setEnabled(true);
+    EnableNext(Step::AddFields);
     ui->Btn_FieldAdd->setEnabled(false);
 }
 
 void TVUpF::Btn_TableAddClick() {
-    if (!EnsureConnected()) return;  // the button stays for another try
-    if (ExecuteAndCommit(CreateTableSql())) {
+    if (!MayChangeWithoutBackup(Step::CreateTable)) return;
+    const upgrade::StatementResult r = FRunner->CreateTable();
+    if (!TellOpened(r.open)) return;  // the button stays for another try
+    if (r.ok) {
         AddLine(QStringLiteral("テーブルの追加完了"));
         AddLine(QStringLiteral("  "));
+    } else {
+        ShowStatementFailure(QStringLiteral("テーブルの追加"), r);
     }
-    ui->Btn_DataAdd->setEnabled(true);
+    EnableNext(Step::CreateTable);
     ui->Btn_TableAdd->setEnabled(false);
 }
 
 void TVUpF::Btn_DataAddClick() {
-    if (FCheckCode == 100 || FCheckCode == 101 || FCheckCode == 110 || FCheckCode == 111)
-        ui->Btn_MemoAdd->setEnabled(true);
-    else
-        ui->Btn_AllCheck->setEnabled(true);
+    if (!MayChangeWithoutBackup(Step::InitialData)) return;
+    FRunner->InitialData();
+    EnableNext(Step::InitialData);
     ui->Btn_DataAdd->setEnabled(false);
 }
 
 void TVUpF::Btn_MemoAddClick() {
-    // An existing memo database is never replaced, not even when it appeared
-    // after the check.
-    const platform::CopyResult r =
-        platform::CopyFile(SourceFile(kMemoDb), InstFile(kMemoDb), platform::CopyMode::NoReplace);
-    ui->Btn_AllCheck->setEnabled(true);
+    const platform::CopyResult r = FRunner->CopyMemoDb();
+    EnableNext(Step::CopyMemoDb);
     ui->Btn_MemoAdd->setEnabled(false);
     switch (r.status) {
         case platform::CopyStatus::Copied:
@@ -441,7 +412,7 @@ void TVUpF::Btn_MemoAddClick() {
         case platform::CopyStatus::TargetExists:
             AddLine(QStringLiteral("メモデータベースは既にありますのでコピーはしません。"));
             break;
-        case platform::CopyStatus::Failed:
+        default:
             AddLine(QStringLiteral("メモデータベースをコピーできませんでした（") + r.error + QStringLiteral("）"));
             break;
     }
@@ -449,40 +420,52 @@ void TVUpF::Btn_MemoAddClick() {
 }
 
 void TVUpF::Btn_AllCheckClick() {
-    if (!ConnectForCheck()) {
+    const upgrade::RecheckResult r = FRunner->Recheck();
+    if (!TellOpened(r.open)) {
+        AddLine(QStringLiteral("データベースを開けないため、チェックできませんでした。"));
+        AddSeparator();
         ui->Btn_V_Up->setEnabled(true);
         return;
     }
-    int n = 0;
-    if (TestSelect(FieldTestSql())) {
+    if (r.fieldsPresent) {
         AddLine(QStringLiteral("Timeフィールドは正常にアップデートできました"));
         AddSeparator();
-    } else {
-        n = 1;
     }
-    if (TestSelect(TableTestSql())) {
+    if (r.tablePresent) {
         AddLine(QStringLiteral("SyuBetuフィールドは正常にアップデートできました"));
         AddSeparator();
-    } else {
-        n += 1;
     }
-    if (platform::FileExists(InstFile(kMemoDb))) {
+    if (r.memoDbPresent) {
         AddLine(QStringLiteral("Memoデータベースは正常にコピーできました。"));
         AddSeparator();
-    } else {
-        n += 1;
     }
-    FUpgradeCompleted = n == 0;
-    if (n == 0) {
+    if (r.Complete()) {
         AddLine(QStringLiteral("アップデートは終了しました。"));
         AddSeparator();
         ui->Btn_V_Up->setEnabled(false);
         ui->Btn_AllCheck->setEnabled(false);
-    } else {
+        return;
+    }
+    ui->Btn_V_Up->setEnabled(true);
+    if (!r.damageSuspected) {
         AddLine(QStringLiteral("再度アップデートをチェックしてください。"));
         AddSeparator();
-        ui->Btn_V_Up->setEnabled(true);
+        return;
     }
+    // Another pass would add the same again and find it missing again.
+    AddLine(QStringLiteral("追加したものが再チェックで見つかりません。"));
+    AddLine(QStringLiteral("データベースが壊れている可能性があります。"));
+    AddSeparator();
+    platform::MessageBoxRequest box;
+    box.kind = platform::BoxKind::Error;
+    box.caption = platform::Application::Title();
+    box.text = QStringLiteral("「CATCHREC.FDB」が壊れている可能性があります。\n"
+                              "追加したフィールドやテーブルが、再チェックで見つかりません。"
+                              "もう一度アップデートしても同じ結果になります。\n"
+                              "Back フォルダーのバックアップは残してあります。");
+    box.detail = r.engineText;
+    box.buttons = {QStringLiteral("OK")};
+    platform::ShowMessageBox(box, this);
 }
 
 void TVUpF::Btn_CloseClick() { close(); }

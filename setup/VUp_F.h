@@ -3,15 +3,19 @@
 // Tidebook one. One button a step, each enabling the next: start (copy the
 // two programs, connect to CATCHREC.FDB), back up both databases into Back,
 // check what is missing, add the twelve FISH_DATA columns, create SYUBETU,
-// the initial-data step, copy in the memo database, recheck. The memo box
-// narrates every step.
+// the initial-data step, copy in the memo database, recheck. The work itself
+// is done by upgrade::Runner; the window tells each result in the memo box,
+// shows what went wrong in a message box, and enables the buttons.
 
 #include <QDialog>
 #include <QString>
 #include <QStringList>
 #include <memory>
 
-#include "platform/Database.h"
+#include "setup/Main_F.h"
+#include "setup/Upgrade.h"
+
+class QPushButton;
 
 namespace Ui {
 class TVUpF;
@@ -26,19 +30,17 @@ public:
 
     // True when the last check or recheck found the fields, the table and the
     // memo database in place.
-    bool UpgradeCompleted() const { return FUpgradeCompleted; }
+    bool UpgradeCompleted() const { return FRunner->Completed(); }
+    // How the window ended, for the launcher.
+    PathOutcome Outcome() const;
 
     // The lines of the memo box, as added.
     QStringList MemoLines() const;
-    int CheckCode() const { return FCheckCode; }
+    // The last check's code (0 before the first check) and the last backup's
+    // two codes.
+    int CheckCode() const;
     int BackData() const { return FBackData; }
     int BackMemo() const { return FBackMemo; }
-
-    // The statements, exactly as they are sent.
-    static QString FieldTestSql();
-    static QString TableTestSql();
-    static QString AddFieldsSql();
-    static QString CreateTableSql();
 
     // The handlers (public so that tests can drive them like a user would).
     void FormShow();
@@ -57,38 +59,26 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QString InstFile(const QString& name) const;
-    QString SourceFile(const QString& name) const;
     void AddLine(const QString& line);
     void AddSeparator();
-    // Closes IBSQL and gives it `sql` as its only statement.
-    void SetStatement(const QString& sql);
-    // Runs a select through IBSQL; false when it raised any error.
-    bool TestSelect(const QString& sql);
-    // Runs a statement that changes the database through IBSQL and commits
-    // it. On an error the work is rolled back and the engine's text shown in
-    // a message box; false then.
-    bool ExecuteAndCommit(const QString& sql);
-    void CopyProgram(const QString& name);
-    // Attaches IBDB1 to CATCHREC.FDB unless it is attached. A refusal is told
-    // in a message box naming the cause and in a memo line; false then.
-    bool EnsureConnected();
-    // EnsureConnected for a check: a database that cannot be opened is not
-    // one that lacks everything, so the check is told as not made and the
-    // upgrade as not completed; false then.
-    bool ConnectForCheck();
+    QPushButton* ButtonOf(upgrade::Step step) const;
+    // Enables the step that follows `step` by the last check.
+    void EnableNext(upgrade::Step step);
+    // Tells a database that could not be opened: a memo line and a message
+    // box naming the cause. False then.
+    bool TellOpened(const upgrade::OpenResult& open);
     void ShowOpenFailure(platform::OpenFailure failure, const QString& engineText);
+    // Shows why a statement step failed: a Japanese line first, the engine's
+    // text below it.
+    void ShowStatementFailure(const QString& step, const upgrade::StatementResult& result);
+    // Before a step that changes CATCHREC.FDB while no backup of it was made
+    // in this window: asks, No being the default. False when the step is not
+    // to be taken.
+    bool MayChangeWithoutBackup(upgrade::Step step);
 
     std::unique_ptr<Ui::TVUpF> ui;
-
-    // Declared in this order so that the query and the transaction go before
-    // the connection; the destructor disconnects first anyway.
-    platform::Database IBDB1;
-    platform::Transaction IBTr1;
-    platform::Query IBSQL;
-
+    std::unique_ptr<upgrade::Runner> FRunner;
     int FBackData = 0;
     int FBackMemo = 0;
-    int FCheckCode = 0;
-    bool FUpgradeCompleted = false;
+    bool FChangeWithoutBackupAgreed = false;
 };

@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <memory>
 
@@ -55,6 +56,29 @@ TEST(ApplicationTitle, StaysWithTheProgramAndOutOfWindowTitles) {
     });
     platform::ShowMessage(QStringLiteral("クリップボードにコピーしました"));
     EXPECT_EQ(shownTitle, QStringLiteral("仕掛けエディター"));
+}
+
+// A question whose default is its second button: Return answers with that
+// one, and it is the one shown as the default.
+TEST(MessageBox, ReturnPressesTheDefaultButton) {
+    for (int chosen : {0, 1}) {
+        SCOPED_TRACE(chosen);
+        platform::MessageBoxRequest ask;
+        ask.kind = platform::BoxKind::Warning;
+        ask.text = QStringLiteral("バックアップをとらずにデータベースを変更しますか？");
+        ask.buttons = {QStringLiteral("はい(&Y)"), QStringLiteral("いいえ(&N)")};
+        ask.defaultButton = chosen;
+        QString shownDefault;
+        QTimer::singleShot(0, [&]() {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                    shownDefault = box->defaultButton() ? box->defaultButton()->text() : QString();
+                    QTest::keyClick(box, Qt::Key_Return);
+                }
+        });
+        EXPECT_EQ(platform::ShowMessageBox(ask), chosen);
+        EXPECT_EQ(shownDefault, ask.buttons[chosen]);
+    }
 }
 
 TEST(QtTexts, AreJapanese) {

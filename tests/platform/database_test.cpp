@@ -14,6 +14,7 @@
 
 #include "platform/Database.h"
 #include "platform/Error.h"
+#include "support/TestDatabase.h"
 
 using platform::Database;
 using platform::Error;
@@ -285,3 +286,89 @@ TEST_F(DatabaseTest, CreateRefusesAnExistingFile) {
 }
 
 }  // namespace
+
+namespace {
+
+
+// Fails the engine call `call` (once) with `err`.
+platform::firebird::FaultHook FailOnce(std::string call, int err) {
+    auto left = std::make_shared<int>(1);
+    return [call, err, left](const char* c, const QString&) {
+        if (call != c || *left == 0) return 0;
+        --*left;
+        return err;
+    };
+}
+
+}  // namespace
+
+// Each failure of a statement or a commit is sorted out by its cause, with
+// the engine's own text kept: real failures where they can be made, the
+// engine's I/O error for the others.
+TEST_F(DatabaseTest, StatementFailuresTellTheirCause) {
+    using platform::StatementFailure;
+    struct Case {
+        const char* what;
+        const char* sql;
+        platform::firebird::FaultHook fault;
+        StatementFailure failure;
+        const char* text;  // part of the engine's text
+    } cases[] = {
+        {"unknown column", "select TIME1_L from FISH_DATA", {}, StatementFailure::MissingObject, "TIME1_L"},
+        {"unknown table", "alter table SYUBETU add X integer", {}, StatementFailure::MissingObject, "SYUBETU"},
+        {"column already there", "alter table FISH_DATA add NAME integer", {}, StatementFailure::ExistingObject,
+         "NAME"},
+        {"column already there, one of several", "alter table FISH_DATA add C1 integer, add ID integer", {},
+         StatementFailure::ExistingObject, "ID"},
+        {"disk full at commit", "alter table FISH_DATA add A1 integer", FailOnce("commit_retaining", ENOSPC),
+         StatementFailure::DiskFull, "No space left on device"},
+        {"no permission to write", "alter table FISH_DATA add A2 integer", FailOnce("execute", EACCES),
+         StatementFailure::NoPermission, "Permission denied"},
+        {"unreadable page", "select NAME from FISH_DATA", FailOnce("prepare", EIO), StatementFailure::Damaged,
+         "Input/output error"},
+        {"file held by another program", "alter table FISH_DATA add A3 integer", FailOnce("commit_retaining", EAGAIN),
+         StatementFailure::InUse, "lock"},
+    };
+    Database db;
+    Transaction tr(&db);
+    MakeDatabase(db, tr, QStringLiteral("a.fdb"));
+    Query q(&db, &tr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FaultGuard guard(c.fault);
+        try {
+            Run(q, QString::fromLatin1(c.sql), QByteArray(c.sql).startsWith("select"));
+            tr.CommitRetaining();
+            ADD_FAILURE() << "no failure";
+        } catch (const platform::StatementError& e) {
+            EXPECT_EQ(e.Failure(), c.failure) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains(QString::fromLatin1(c.text))) << e.Message().toStdString();
+        }
+        tr.RollbackAfterFailure();
+    }
+}
+
+// A metadata change whose commit failed, and whose roll-back keeping the
+// context failed too (a full disk refuses both): after RollbackAfterFailure
+// nothing of it is pending, and the same statement goes through again.
+TEST_F(DatabaseTest, FailedChangeIsUndoneSoThatItCanBeTriedAgain) {
+    Database db;
+    Transaction tr(&db);
+    MakeDatabase(db, tr, QStringLiteral("a.fdb"));
+    Query q(&db, &tr);
+    const QString add = QStringLiteral("alter table FISH_DATA add TIME1_L integer, add TIME1_T integer");
+    {
+        int failing = 0;  // the commit, then the roll-back keeping the context
+        FaultGuard guard(FullDiskAtCommit(&failing));
+        Run(q, add, false);
+        EXPECT_THROW(tr.CommitRetaining(), platform::StatementError);
+        tr.RollbackAfterFailure();
+        EXPECT_EQ(failing, 0);
+    }
+    EXPECT_FALSE(ErrorOf([&] { Run(q, QStringLiteral("select TIME1_L from FISH_DATA"), true); }).isEmpty())
+        << "the failed change is still pending";
+    Run(q, add, false);
+    EXPECT_NO_THROW(tr.CommitRetaining());
+    Run(q, QStringLiteral("select TIME1_L, TIME1_T from FISH_DATA"), true);
+    EXPECT_TRUE(q.IsOpen());
+}

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -279,4 +280,85 @@ TEST(WinePaths, RealPathsShowAsTheInstalledProgramSeesThem) {
         qputenv("WINEPREFIX", saved);
     else
         qunsetenv("WINEPREFIX");
+}
+
+// A replaced target is kept under the name asked for, numbered when that
+// name is taken; the new copy takes the target's name. Nothing is dropped.
+TEST_F(FilesTest, ReplacedTargetIsKeptUnderItsOwnName) {
+    ASSERT_TRUE(QDir().mkdir(P("Back")));
+    CopyOptions keep;
+    keep.keepReplacedAs = "DB_20261213-101502.FDB";
+    struct Step {
+        QByteArray source;
+        QString keptAs;  // empty: nothing to keep yet
+    } steps[] = {
+        {"first", ""},
+        {"second", "DB_20261213-101502.FDB"},
+        {"third", "DB_20261213-101502-2.FDB"},
+        {"fourth", "DB_20261213-101502-3.FDB"},
+    };
+    QByteArray previous;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.source.toStdString());
+        Write(P("DB.FDB"), s.source);
+        const CopyResult r = CopyFile(P("DB.FDB"), P("Back/DB.FDB"), CopyMode::Replace, keep);
+        ASSERT_TRUE(r.Ok()) << r.error.toStdString();
+        EXPECT_EQ(r.keptAs, s.keptAs.isEmpty() ? QString() : P("Back/" + s.keptAs));
+        EXPECT_EQ(Read(P("Back/DB.FDB")), s.source);
+        if (!s.keptAs.isEmpty()) {
+            EXPECT_EQ(Read(r.keptAs), previous);
+        }
+        previous = s.source;
+    }
+    EXPECT_EQ(Entries(P("Back")), (QStringList{"DB.FDB", "DB_20261213-101502-2.FDB", "DB_20261213-101502-3.FDB",
+                                               "DB_20261213-101502.FDB"}));
+}
+
+// A copy that fails keeps no second name of the earlier file and leaves it
+// as it was.
+TEST_F(FilesTest, FailedCopyKeepsTheTargetWithoutASecondName) {
+    ASSERT_TRUE(QDir().mkdir(P("Back")));
+    Write(P("Back/DB.FDB"), "earlier");
+    Write(P("DB.FDB"), "newer");
+    SetCopyHook([](const QString&, const QString&) { return ENOSPC; });
+    CopyOptions keep;
+    keep.keepReplacedAs = "DB_kept.FDB";
+    const CopyResult r = CopyFile(P("DB.FDB"), P("Back/DB.FDB"), CopyMode::Replace, keep);
+    SetCopyHook({});
+    EXPECT_EQ(r.status, CopyStatus::Failed);
+    EXPECT_TRUE(r.keptAs.isEmpty());
+    EXPECT_EQ(Entries(P("Back")), QStringList{"DB.FDB"});
+    EXPECT_EQ(Read(P("Back/DB.FDB")), "earlier");
+}
+
+// A source that another program holds locked as the database engine locks
+// its files is not copied; while a locked copy runs, nobody else gets that
+// lock.
+TEST_F(FilesTest, LockedCopyRefusesAFileInUseAndHoldsItWhileCopying) {
+    Write(P("DB.FDB"), QByteArray(4096, 'd'));
+    CopyOptions locked;
+    locked.lockSource = true;
+    {
+        const int holder = ::open(P("DB.FDB").toUtf8().constData(), O_RDONLY);
+        ASSERT_GE(holder, 0);
+        ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+        const CopyResult r = CopyFile(P("DB.FDB"), P("copy.FDB"), CopyMode::Replace, locked);
+        EXPECT_EQ(r.status, CopyStatus::SourceInUse);
+        EXPECT_FALSE(QFile::exists(P("copy.FDB")));
+        // Without the option the copy is made (for files that no engine opens).
+        EXPECT_TRUE(CopyFile(P("DB.FDB"), P("plain.FDB"), CopyMode::Replace).Ok());
+        ::close(holder);
+    }
+    int lockedDuringCopy = -1;
+    SetCopyHook([&](const QString& source, const QString&) {
+        const int other = ::open(source.toUtf8().constData(), O_RDONLY);
+        lockedDuringCopy = ::flock(other, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        ::close(other);
+        return 0;
+    });
+    const CopyResult r = CopyFile(P("DB.FDB"), P("copy.FDB"), CopyMode::Replace, locked);
+    SetCopyHook({});
+    EXPECT_TRUE(r.Ok()) << r.error.toStdString();
+    EXPECT_EQ(lockedDuringCopy, 1);
+    EXPECT_EQ(Read(P("copy.FDB")), Read(P("DB.FDB")));
 }

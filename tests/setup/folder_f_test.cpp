@@ -4,6 +4,7 @@
 #include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 
@@ -149,7 +150,7 @@ TEST_F(ChooserTest, StandardFolderIsCreatedAfterYes) {
     EXPECT_EQ(boxes[0].buttons, (QStringList{"はい(&Y)", "いいえ(&N)"}));
     EXPECT_TRUE(QDir(Standard()).exists());
     EXPECT_EQ(Inst_Dir, Standard());
-    EXPECT_EQ(Inst_Mode, 1);
+    EXPECT_EQ(Inst_Mode, InstMode::NewInstallation);
     EXPECT_EQ(w.result(), QDialog::Accepted);
     EXPECT_FALSE(w.isVisible());
 }
@@ -158,27 +159,55 @@ TEST_F(ChooserTest, StandardFolderRefusedOrImpossibleKeepsTheWindowOpen) {
     struct Case {
         const char* what;
         int answer;
-        bool removeDriveC;
     } cases[] = {
-        {"declined", 1, false},
-        {"closed the question", -1, false},
-        {"cannot be created (no drive_c)", 0, true},
+        {"declined", 1},
+        {"closed the question", -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.removeDriveC) { ASSERT_TRUE(QDir(driveC).removeRecursively()); }
         boxes.clear();
         answers = {c.answer};
-        Inst_Mode = 0;
+        Inst_Mode = InstMode::None;
         TFolderF w;
         w.show();
         w.Btn_DefaurtClick();
         EXPECT_EQ(BoxTexts(), (QStringList{"フォルダーを新規作成します", kAskForFolder}));
         EXPECT_FALSE(QDir(Standard()).exists());
         EXPECT_EQ(Inst_Dir, Standard());
-        EXPECT_EQ(Inst_Mode, 0);
+        EXPECT_EQ(Inst_Mode, InstMode::None);
         EXPECT_TRUE(w.isVisible());
     }
+}
+
+// The standard folder cannot be made: without Wine's drive C: the window
+// says so and where it looked, without asking first; on a drive C: that
+// cannot be written it asks, then gives the reason.
+TEST_F(ChooserTest, StandardFolderThatCannotBeMadeSaysWhy) {
+    const QString noDrive = "Wine の C: ドライブが見つからないため、標準フォルダー「C:\\Tidebook」は作成できません。\n"
+                            "探した場所：" + driveC +
+                            "\n\nWine を一度起動して C: ドライブを作るか、下のツリーでインストールするフォルダーを選んでください。";
+    {
+        ASSERT_TRUE(QDir(driveC).removeRecursively());
+        boxes.clear();
+        TFolderF w;
+        w.show();
+        w.Btn_DefaurtClick();
+        EXPECT_EQ(BoxTexts(), QStringList{noDrive});
+        EXPECT_EQ(Inst_Mode, InstMode::None);
+        EXPECT_TRUE(w.isVisible());
+        ASSERT_TRUE(QDir().mkpath(driveC));
+    }
+    if (QProcess::execute("chattr", {"+i", driveC}) != 0) GTEST_SKIP() << "drive C: cannot be made read-only here";
+    boxes.clear();
+    TFolderF w;
+    w.show();
+    w.Btn_DefaurtClick();
+    QProcess::execute("chattr", {"-i", driveC});
+    EXPECT_EQ(BoxTexts(), (QStringList{"フォルダーを新規作成します",
+                                       "フォルダー「C:\\Tidebook」を作成できませんでした（アクセスが拒否されました）。\n"
+                                       "フォルダを指定してください。"}));
+    EXPECT_EQ(Inst_Mode, InstMode::None);
+    EXPECT_TRUE(w.isVisible());
 }
 
 TEST_F(ChooserTest, ExistingStandardFolderIsTakenWithoutAQuestion) {
@@ -187,7 +216,7 @@ TEST_F(ChooserTest, ExistingStandardFolderIsTakenWithoutAQuestion) {
     w.show();
     w.Btn_DefaurtClick();
     EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(Inst_Mode, 1);
+    EXPECT_EQ(Inst_Mode, InstMode::NewInstallation);
     EXPECT_EQ(w.result(), QDialog::Accepted);
 }
 
@@ -212,7 +241,7 @@ TEST_F(ChooserTest, PickedFolderIsShownAndAccepted) {
 
     w.BitBtn1Click();
     EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(Inst_Mode, 1);
+    EXPECT_EQ(Inst_Mode, InstMode::NewInstallation);
     EXPECT_EQ(w.result(), QDialog::Accepted);
 }
 
@@ -276,7 +305,7 @@ TEST_F(ChooserTest, AcceptRefusesWhatIsNotAnExistingFolder) {
         c.pick(w);
         w.BitBtn1Click();
         EXPECT_EQ(BoxTexts(), QStringList{kAskForFolder});
-        EXPECT_EQ(Inst_Mode, 0);
+        EXPECT_EQ(Inst_Mode, InstMode::None);
         EXPECT_TRUE(w.isVisible());
     }
 }
@@ -288,7 +317,7 @@ TEST_F(ChooserTest, StartFolderIsSilentlyRefused) {
     EXPECT_EQ(Inst_Dir, driveC);
     w.BitBtn1Click();
     EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(Inst_Mode, 0);
+    EXPECT_EQ(Inst_Mode, InstMode::None);
     EXPECT_TRUE(w.isVisible());
 }
 
@@ -299,7 +328,7 @@ TEST_F(ChooserTest, FolderLeftByAnEarlierChooserIsAcceptedRightAway) {
     TFolderF w;
     w.show();
     w.BitBtn1Click();
-    EXPECT_EQ(Inst_Mode, 1);
+    EXPECT_EQ(Inst_Mode, InstMode::NewInstallation);
     EXPECT_EQ(Inst_Dir, earlier);
 }
 
@@ -308,7 +337,7 @@ TEST_F(ChooserTest, CancelKeepsTheSharedValues) {
     for (bool upgrade : {false, true}) {
         SCOPED_TRACE(upgrade ? "TFolderVUpF" : "TFolderF");
         Inst_Dir = "kept";
-        Inst_Mode = 1;
+        Inst_Mode = InstMode::NewInstallation;
         std::unique_ptr<QDialog> w;
         if (upgrade)
             w = std::make_unique<TFolderVUpF>();
@@ -319,7 +348,7 @@ TEST_F(ChooserTest, CancelKeepsTheSharedValues) {
         EXPECT_EQ(w->result(), QDialog::Rejected);
         EXPECT_FALSE(w->isVisible());
         EXPECT_EQ(Inst_Dir, "kept");
-        EXPECT_EQ(Inst_Mode, 1);
+        EXPECT_EQ(Inst_Mode, InstMode::NewInstallation);
     }
 }
 
@@ -335,7 +364,7 @@ TEST_F(ChooserTest, InstalledFolderChooserAcceptsAnyExistingFolder) {
     EXPECT_EQ(Edit(&w)->text(), "C:\\Empty");
     ExpectCaption(Accept(&w), {"インストール済みフォルダー", "C:\\Emptyです。"});
     w.BitBtn1Click();
-    EXPECT_EQ(Inst_Mode, 2);
+    EXPECT_EQ(Inst_Mode, InstMode::Upgrade);
     EXPECT_EQ(w.result(), QDialog::Accepted);
 }
 
@@ -344,27 +373,29 @@ TEST_F(ChooserTest, InstalledFolderChooserTakesTheDriveItselfButNoVanishedFolder
     w.show();
     Pick(w, driveC);
     w.BitBtn1Click();
-    EXPECT_EQ(Inst_Mode, 2) << "only the new-installation chooser refuses c:\\";
+    EXPECT_EQ(Inst_Mode, InstMode::Upgrade) << "only the new-installation chooser refuses c:\\";
 
     ASSERT_TRUE(QDir().mkpath(driveC + "/Old"));
-    Inst_Mode = 0;
+    Inst_Mode = InstMode::None;
     TFolderVUpF again;
     again.show();
     Pick(again, driveC + "/Old");
     ASSERT_TRUE(QDir(driveC).rmdir("Old"));
     again.BitBtn1Click();
     EXPECT_EQ(BoxTexts(), QStringList{kAskForFolder});
-    EXPECT_EQ(Inst_Mode, 0);
+    EXPECT_EQ(Inst_Mode, InstMode::None);
 }
 
 // The choosers are placed centred on the screen before they are shown, so
 // that they open there also when no window manager places them, wherever
 // the launcher stands.
-TEST_F(ChooserTest, ChoosersOpenCentredOnTheScreen) {
+// Each window that the launcher opens covers it exactly, so that no strip of
+// the launcher shows around the window on top.
+TEST_F(ChooserTest, ChoosersOpenOverTheLauncher) {
     TMainF launcher;
-    launcher.move(0, 0);
+    CentreOnScreen(&launcher);
     launcher.show();
-    const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
+    QApplication::processEvents();
     for (bool upgrade : {false, true}) {
         SCOPED_TRACE(upgrade ? "TFolderVUpF" : "TFolderF");
         std::unique_ptr<QDialog> w;
@@ -374,8 +405,14 @@ TEST_F(ChooserTest, ChoosersOpenCentredOnTheScreen) {
             w = std::make_unique<TFolderF>(&launcher);
         w->show();
         QApplication::processEvents();
-        const QPoint off = w->frameGeometry().center() - centre;
-        EXPECT_LE(off.manhattanLength(), 2) << off.x() << "," << off.y();
+        EXPECT_EQ(w->frameGeometry(), launcher.frameGeometry());
         w->close();
     }
+    // Moved elsewhere, the launcher takes the next window with it.
+    launcher.move(40, 30);
+    QApplication::processEvents();
+    TFolderF w(&launcher);
+    w.show();
+    QApplication::processEvents();
+    EXPECT_EQ(w.frameGeometry(), launcher.frameGeometry());
 }

@@ -70,7 +70,7 @@ struct DialogCase {
     // Puts right what made the box appear, before the second press (which
     // shows the box again, now without error).
     std::function<void()> between;
-    int modeAfter;  // Inst_Mode once the second press has done its work
+    InstMode modeAfter;  // Inst_Mode once the second press has done its work
 };
 
 TEST_F(HandlerErrorTest, ChoosersAndInstallWindowShowTheErrorAndGoOn) {
@@ -78,25 +78,25 @@ TEST_F(HandlerErrorTest, ChoosersAndInstallWindowShowTheErrorAndGoOn) {
     const QString missing = driveC + "/Gone";
     const DialogCase cases[] = {
         {"standard folder, creation asked", [] { return std::make_unique<TFolderF>(); }, "Btn_Defaurt",
-         "フォルダーを新規作成します", [] {}, 1},
+         "フォルダーを新規作成します", [] {}, InstMode::NewInstallation},
         {"tree folder that is gone", [] { return std::make_unique<TFolderF>(); }, "BitBtn1", kAskForFolder,
-         [&] { QDir().mkpath(missing); }, 1},
+         [&] { QDir().mkpath(missing); }, InstMode::NewInstallation},
         {"installed folder that is gone", [] { return std::make_unique<TFolderVUpF>(); }, "BitBtn1", kAskForFolder,
-         [&] { QDir().mkpath(missing); }, 2},
+         [&] { QDir().mkpath(missing); }, InstMode::Upgrade},
     };
     for (const DialogCase& c : cases) {
         SCOPED_TRACE(c.what);
         QDir(standard).removeRecursively();
         QDir(missing).removeRecursively();
         Inst_Dir = missing;
-        Inst_Mode = 0;
+        Inst_Mode = InstMode::None;
         boxes.clear();
         failNextBox = true;
         std::unique_ptr<QDialog> window = c.make();
 
         Press(window.get(), c.button);
         ExpectErrorBoxAfter(c.failedBox);
-        EXPECT_EQ(Inst_Mode, 0);
+        EXPECT_EQ(Inst_Mode, InstMode::None);
         EXPECT_EQ(window->result(), QDialog::Rejected);
 
         c.between();
@@ -139,12 +139,12 @@ public:
     bool failing = true;
 
 protected:
-    bool ShowNewInstallWindow() override {
+    PathOutcome ShowNewInstallWindow() override {
         if (failing) {
             failing = false;
             throw platform::Error(kFault);
         }
-        return true;
+        return PathOutcome::Completed;
     }
 };
 

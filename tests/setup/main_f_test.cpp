@@ -7,11 +7,14 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <deque>
+
 #include "setup/FolderVUp_F.h"
 #include "setup/Folder_F.h"
 #include "setup/New_F.h"
 #include "setup/VUp_F.h"
 #include "setup_fixture.h"
+#include "support/Cp932.h"
 #include "platform/FolderTree.h"
 
 using namespace setup_test;
@@ -80,9 +83,9 @@ public:
     int upgradeWindows = 0;
 
 protected:
-    bool ShowUpgradeWindow() override {
+    PathOutcome ShowUpgradeWindow() override {
         ++upgradeWindows;
-        return true;
+        return PathOutcome::Completed;
     }
 };
 
@@ -173,12 +176,12 @@ TEST_F(LauncherTest, ControlsStandWhereTheFormPutsThem) {
 
 TEST_F(LauncherTest, StartUpResetsTheSharedValuesAndTakesTheWorkingDirectory) {
     Inst_Dir = "left over";
-    Inst_Mode = 2;
+    Inst_Mode = InstMode::Upgrade;
     const QString saved = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(root.path()));
     TMainF w;
     QDir::setCurrent(saved);
-    EXPECT_EQ(Inst_Mode, 0);
+    EXPECT_EQ(Inst_Mode, InstMode::None);
     EXPECT_EQ(Inst_Dir, "");
     EXPECT_EQ(Start_Dir, root.path());
 }
@@ -214,7 +217,7 @@ TEST_F(LauncherTest, CancelledChoosersChangeNothing) {
     seen = DriveModals([&] { w.Btn_V_UpClick(); }, {Cancel});
     EXPECT_EQ(seen, QStringList{"TFolderVUpF"});
 
-    EXPECT_EQ(Inst_Mode, 0);
+    EXPECT_EQ(Inst_Mode, InstMode::None);
     EXPECT_EQ(Lines(w), kOverNew);
     MoveOver(Child<QWidget>(&w, "Btn_V_Up"));
     EXPECT_EQ(Lines(w), kOverUpgrade) << "descriptions keep reacting";
@@ -226,7 +229,7 @@ TEST_F(LauncherTest, NewInstallationPathShowsItsClosingTextAfterACompleteCopy) {
     w.show();
     const QStringList seen = DriveModals([&] { w.Btn_NewClick(); }, {AcceptStandardFolder, InstallAndClose});
     EXPECT_EQ(seen, (QStringList{"TFolderF", "TNewF"}));
-    EXPECT_EQ(Inst_Mode, 1);
+    EXPECT_EQ(Inst_Mode, InstMode::NewInstallation);
     EXPECT_EQ(Inst_Dir, driveC + "/Tidebook");
     EXPECT_EQ(ReadFile(driveC + "/Tidebook/Tidebook.exe"), SourceContent("Tidebook.exe"));
     EXPECT_EQ(Lines(w), kAfterNew);
@@ -247,7 +250,7 @@ TEST_F(LauncherTest, PathNotCompletedSaysSoAndTheLinesFollowThePointerAgain) {
         const char* what;
         bool upgrade;
         std::function<void(QWidget*)> secondWindow;
-        bool withoutCopyFiles;
+        bool withoutOneFile;  // CopyFiles lacks a file, so that the copy fails
         QString notice;
     } cases[] = {
         {"installation cancelled", false, Cancel, false, "インストールは完了していません。"},
@@ -256,7 +259,7 @@ TEST_F(LauncherTest, PathNotCompletedSaysSoAndTheLinesFollowThePointerAgain) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.withoutCopyFiles) { ASSERT_TRUE(QDir(startDir + "/CopyFiles").removeRecursively()); }
+        if (c.withoutOneFile) { ASSERT_TRUE(QFile::remove(startDir + "/CopyFiles/GDS32.dll")); }
         TMainF w;
         w.show();
         MoveOver(Child<QWidget>(&w, c.upgrade ? "Btn_V_Up" : "Btn_New"));
@@ -265,7 +268,7 @@ TEST_F(LauncherTest, PathNotCompletedSaysSoAndTheLinesFollowThePointerAgain) {
                                     {[this](QWidget* m) { AcceptInstalledFolder(m); }, c.secondWindow})
                       : DriveModals([&] { w.Btn_NewClick(); }, {AcceptStandardFolder, c.secondWindow});
         EXPECT_EQ(seen, c.upgrade ? (QStringList{"TFolderVUpF", "TVUpF"}) : (QStringList{"TFolderF", "TNewF"}));
-        EXPECT_EQ(Inst_Mode, c.upgrade ? 2 : 1);
+        EXPECT_EQ(Inst_Mode, c.upgrade ? InstMode::Upgrade : InstMode::NewInstallation);
 
         QStringList notice(8);
         notice[0] = c.notice;
@@ -300,7 +303,7 @@ TEST_F(LauncherTest, AfterAnInstallationACancelledChooserStillLeadsToItsWindow) 
     TMainF w;
     w.show();
     DriveModals([&] { w.Btn_NewClick(); }, {AcceptStandardFolder, InstallAndClose});
-    ASSERT_EQ(Inst_Mode, 1);
+    ASSERT_EQ(Inst_Mode, InstMode::NewInstallation);
 
     // Inst_Mode is still 1: the new-installation window opens again, and the
     // second copy keeps the databases that are there now.
@@ -312,7 +315,7 @@ TEST_F(LauncherTest, AfterAnInstallationACancelledChooserStillLeadsToItsWindow) 
     // nowhere.
     seen = DriveModals([&] { w.Btn_V_UpClick(); }, {Cancel});
     EXPECT_EQ(seen, QStringList{"TFolderVUpF"});
-    EXPECT_EQ(Inst_Mode, 1);
+    EXPECT_EQ(Inst_Mode, InstMode::NewInstallation);
     EXPECT_EQ(Lines(w), kAfterNew);
 }
 
@@ -332,6 +335,130 @@ TEST_F(LauncherTest, CompletedUpgradeShowsTheUpgradeClosingText) {
     EXPECT_EQ(w.upgradeWindows, 2);
     const QStringList seen = DriveModals([&] { w.Btn_NewClick(); }, {Cancel});
     EXPECT_EQ(seen, QStringList{"TFolderF"});
+}
+
+// A launcher whose upgrade windows end as the test says, one after another.
+class LauncherWithScriptedUpgrades : public TMainF {
+public:
+    std::deque<PathOutcome> outcomes;
+
+protected:
+    PathOutcome ShowUpgradeWindow() override {
+        const PathOutcome o = outcomes.front();
+        outcomes.pop_front();
+        return o;
+    }
+};
+
+// After a completed upgrade, a second upgrade window tells on the launcher
+// only what it did: closed before any step, it leaves the closing text of
+// the folder that is up to date; a step that did not complete, or another
+// folder, says that the upgrade is not completed.
+TEST_F(LauncherTest, UpgradeNoteTellsTheRealOutcomeAfterACompletedUpgrade) {
+    ASSERT_TRUE(QDir().mkpath(driveC + "/Catchfile"));
+    ASSERT_TRUE(QDir().mkpath(driveC + "/Other"));
+    QStringList notCompleted(8);
+    notCompleted[0] = "バージョンアップは完了していません。";
+    struct Case {
+        const char* what;
+        bool otherFolder;  // the chooser accepts another folder instead of being cancelled
+        PathOutcome second;
+        QStringList lines;
+    } cases[] = {
+        {"closed without a step", false, PathOutcome::NothingDone, kAfterUpgrade},
+        {"a step that did not complete", false, PathOutcome::NotCompleted, notCompleted},
+        {"completed again", false, PathOutcome::Completed, kAfterUpgrade},
+        {"another folder, closed without a step", true, PathOutcome::NothingDone, notCompleted},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LauncherWithScriptedUpgrades w;
+        w.outcomes = {PathOutcome::Completed, c.second};
+        w.show();
+        DriveModals([&] { w.Btn_V_UpClick(); }, {[this](QWidget* m) { AcceptInstalledFolder(m); }});
+        ASSERT_EQ(Lines(w), kAfterUpgrade);
+
+        const auto chooser = [&](QWidget* m) {
+            if (!c.otherFolder) return Cancel(m);
+            auto* f = qobject_cast<TFolderVUpF*>(m);
+            ASSERT_NE(f, nullptr);
+            f->findChild<platform::FolderTree*>("ShellTreeView1")->SetPath(driveC + "/Other");
+            f->ShellTreeView1DblClick();
+            f->BitBtn1Click();
+        };
+        DriveModals([&] { w.Btn_V_UpClick(); }, {chooser});
+        EXPECT_TRUE(w.outcomes.empty());
+        EXPECT_EQ(Lines(w), c.lines);
+    }
+}
+
+// Started from the desktop menu: the working folder (the home folder) has
+// no CopyFiles and there is no Wine prefix. A path first says what is
+// missing and where it was looked for, and lets the user choose the folder
+// that holds CopyFiles; the folder chooser then offers no drive C: and says
+// why the standard folder cannot be made.
+TEST_F(LauncherTest, MenuStartWithoutCopyFilesOrWinePrefix) {
+    const QString home = root.path() + "/home";
+    const QString elsewhere = root.path() + "/elsewhere";
+    ASSERT_TRUE(QDir().mkpath(home));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    ASSERT_TRUE(QDir::setCurrent(home));
+    const QString prefix = root.path() + "/no-prefix";
+    qputenv("WINEPREFIX", prefix.toUtf8());
+    const QString lookedIn = platform::ToWindowsPath(home + "/CopyFiles");
+
+    struct Case {
+        const char* what;
+        std::deque<int> answers;  // to the boxes that say CopyFiles is missing
+        QStringList picks;        // folders chosen, in turn
+        QStringList opens;        // windows that open
+        QString startDir;         // Start_Dir afterwards
+        int missingBoxes;
+    } cases[] = {
+        {"cancelled", {1}, {}, {}, home, 1},
+        {"folder chooser cancelled", {0}, {""}, {}, home, 1},
+        {"a folder without CopyFiles, then the CopyFiles folder itself", {0, 0},
+         {elsewhere, startDir + "/CopyFiles"}, {"TFolderF"}, startDir, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.clear();
+        answers = c.answers;
+        QStringList picks = c.picks;
+        platform::SetChooseFolderHook([&](const QString&, const QString&) { return picks.takeFirst(); });
+        TMainF w;
+        ASSERT_EQ(Start_Dir, home);
+        w.show();
+        const QStringList seen = DriveModals([&] { w.Btn_NewClick(); }, {[&](QWidget* m) {
+                                                 auto* tree = m->findChild<platform::FolderTree*>("ShellTreeView1");
+                                                 ASSERT_NE(tree, nullptr);
+                                                 for (int i = 0; i < tree->topLevelItemCount(); ++i)
+                                                     EXPECT_FALSE(tree->topLevelItem(i)->text(0).contains("Ｃ"));
+                                                 const size_t before = boxes.size();
+                                                 qobject_cast<TFolderF*>(m)->Btn_DefaurtClick();
+                                                 ASSERT_EQ(boxes.size(), before + 1) << BoxTexts().join(" | ").toStdString();
+                                                 const QString& text = boxes.back().text;
+                                                 EXPECT_TRUE(text.startsWith(
+                                                     "Wine の C: ドライブが見つからないため、標準フォルダー「C:\\Tidebook」は作成できません。"))
+                                                     << text.toStdString();
+                                                 EXPECT_TRUE(text.contains(prefix + "/drive_c"));
+                                                 EXPECT_TRUE(m->isVisible());
+                                                 m->close();
+                                             }});
+        platform::SetChooseFolderHook({});
+        EXPECT_EQ(seen, c.opens);
+        EXPECT_TRUE(picks.isEmpty());
+        EXPECT_EQ(Start_Dir, c.startDir);
+        EXPECT_EQ(Inst_Mode, InstMode::None);
+        ASSERT_EQ(static_cast<int>(boxes.size()), c.missingBoxes + (c.opens.isEmpty() ? 0 : 1));
+        EXPECT_EQ(boxes[0].text.section('\n', 0, 1),
+                  "インストールするファイルのフォルダー「CopyFiles」が見つかりません。\n探した場所：" + lookedIn);
+        for (const auto& b : boxes) EXPECT_TRUE(FitsCp932(b.text + b.buttons.join(""))) << b.text.toStdString();
+        if (c.missingBoxes > 1) {
+            EXPECT_EQ(boxes[1].text.section('\n', 0, 1), "選んだフォルダーに「CopyFiles」がありません。\n探した場所：" +
+                                                             platform::ToWindowsPath(elsewhere + "/CopyFiles"));
+        }
+    }
 }
 
 TEST_F(LauncherTest, CloseButtonClosesTheLauncher) {

@@ -23,7 +23,7 @@ protected:
         target = driveC + "/Tidebook";
         ASSERT_TRUE(QDir().mkpath(target));
         Inst_Dir = target;
-        Inst_Mode = 1;
+        Inst_Mode = InstMode::NewInstallation;
     }
     QPushButton* Button(QWidget* w, const char* name) { return w->findChild<QPushButton*>(name); }
     QString T(const QString& name) const { return target + "/" + name; }
@@ -103,7 +103,7 @@ TEST_F(NewInstallTest, FreshFolderGetsAllSixFilesAndTheFullMemo) {
     EXPECT_FALSE(Button(&w, "Btn_Inst")->isEnabled());
     EXPECT_EQ(Button(&w, "Btn_NO")->text(), "閉じる");
     EXPECT_TRUE(w.InstallCompleted());
-    EXPECT_EQ(Inst_Mode, 1);
+    EXPECT_EQ(Inst_Mode, InstMode::NewInstallation);
 
     Button(&w, "Btn_NO")->click();
     EXPECT_FALSE(w.isVisible());

@@ -84,7 +84,7 @@ protected:
 
         Inst_Dir.clear();
         Start_Dir = startDir;
-        Inst_Mode = 0;
+        Inst_Mode = InstMode::None;
         platform::SetMessageBoxHook([this](const platform::MessageBoxRequest& r) {
             boxes.push_back(r);
             if (answers.empty()) return 0;

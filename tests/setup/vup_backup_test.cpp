@@ -1,6 +1,7 @@
 // The upgrade window's backup under faults: a Back folder that is full or
 // cannot be written, leftovers of a backup that was cut short, and another
-// program taking the database while the window lets go of it for the copy.
+// program trying to open the database while the window lets go of it for
+// the copy.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -101,7 +102,8 @@ TEST_F(VUpTest, BackupIntoAnUnwritableFolder) {
                                        kCheckNext, QString()}));
     EXPECT_EQ(ReadBytes(back + QStringLiteral("/CATCHREC.FDB")), before.data);
     EXPECT_EQ(ReadBytes(back + QStringLiteral("/TIDEJOURNAL.FDB")), before.memo);
-    EXPECT_EQ(Enabled(), "Btn_V_Up Btn_DBCheck Btn_TableAdd Btn_Close");
+    // The backup stays at hand for when the folder can be written.
+    EXPECT_EQ(Enabled(), "Btn_V_Up Btn_DBBack Btn_DBCheck Btn_TableAdd Btn_Close");
     EXPECT_TRUE(boxes_.empty());
 }
 
@@ -169,48 +171,43 @@ TEST_F(VUpTest, LeftoversOfAnInterruptedBackupAreRemoved) {
     EXPECT_EQ(Look(back + QStringLiteral("/CATCHREC.FDB")).rows, OldRows());
 }
 
-// Another program opens the database in the moment the window has let go of
-// it for the copy. The backup is complete; the window says that it cannot
-// open the database again and why, the check says so too, and once the
-// other program is closed the check opens it and the upgrade completes.
-TEST_F(VUpTest, AnotherProgramTakesTheDatabaseDuringTheBackup) {
+// Another program tries to open the database in the moment the window has
+// let go of it for the copy: the copy holds the file as the engine does, so
+// the other program is refused until the copy is complete, and the window
+// opens the database again afterwards.
+TEST_F(VUpTest, AnotherProgramCannotOpenTheDatabaseDuringTheBackup) {
     MakeInstallation(false, false, true);
     const QString catchRec = Inst(QStringLiteral("CATCHREC.FDB"));
     Click("Btn_V_Up");
     NewLines();
     Holder holder;
-    bool held = false;
+    bool tried = false, held = true;
     {
         CopyHookGuard hook([&](const QString& source, const QString&) {
-            if (source == catchRec && !held) held = holder.Hold(catchRec);
+            if (source == catchRec && !tried) {
+                tried = true;
+                held = holder.Hold(catchRec);
+                holder.Release();
+            }
             return 0;
         });
         Click("Btn_DBBack");
     }
-    ASSERT_TRUE(held) << "isql-fb could not open the database while the window had let go of it";
+    ASSERT_TRUE(tried);
+    EXPECT_FALSE(held) << "another program opened the database while it was being copied";
     EXPECT_EQ(NewLines(), (QStringList{QStringLiteral("ファイルはこのフォルダーの \\Back　にバックアップされました"), kSep,
-                                       kCheckNext, QString(),
-                                       QStringLiteral("「CATCHREC.FDB」を開けませんでした（他のプログラムが使用中です）")}));
-    ASSERT_EQ(boxes_.size(), 1u);
-    EXPECT_EQ(boxes_[0].kind, platform::BoxKind::Error);
-    EXPECT_TRUE(boxes_[0].text.startsWith(QStringLiteral("「CATCHREC.FDB」は他のプログラムが使用中です。")));
+                                       kCheckNext, QString()}));
+    EXPECT_TRUE(boxes_.empty());
     EXPECT_EQ(Enabled(), "Btn_V_Up Btn_DBCheck Btn_Close");
+    EXPECT_FALSE(Window().UpgradeCompleted());
 
-    Click("Btn_DBCheck");
-    EXPECT_EQ(boxes_.size(), 2u);
-    EXPECT_EQ(NewLines(), (QStringList{QStringLiteral("「CATCHREC.FDB」を開けませんでした（他のプログラムが使用中です）"),
-                                       QStringLiteral("データベースを開けないため、チェックできませんでした。"), kSep}));
-
-    holder.Release();
     Click("Btn_DBCheck");
     EXPECT_EQ(Window().CheckCode(), 11);
     for (const char* step : {"Btn_FieldAdd", "Btn_TableAdd", "Btn_DataAdd", "Btn_AllCheck"}) Click(step);
     EXPECT_TRUE(Window().UpgradeCompleted());
-    EXPECT_EQ(boxes_.size(), 2u);
+    EXPECT_TRUE(boxes_.empty());
     CloseWindow();
-    const Snapshot after = Look(catchRec);
-    EXPECT_EQ(after.fishData, UpgradedFishDataColumns());
-    EXPECT_EQ(after.rows, OldRows());
+    EXPECT_EQ(Look(catchRec).fishData, UpgradedFishDataColumns());
     const Snapshot backup = Look(Inst(QStringLiteral("Back/CATCHREC.FDB")));
     EXPECT_EQ(backup.fishData.size(), 3);
     EXPECT_EQ(backup.rows, OldRows());

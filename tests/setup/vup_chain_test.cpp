@@ -168,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(EveryCheckResult, VUpChainTest, ::testing::ValuesIn(Cas
 TEST_F(VUpTest, StatementTextsAreSentExactly) {
     // Written out character by character: "\t" is the tab (code 9) between
     // each column name and its type.
-    EXPECT_EQ(TVUpF::AddFieldsSql(),
+    EXPECT_EQ(upgrade::AddFieldsSql(),
               QString::fromLatin1(" alter table FISH_DATA   "
                                   "add  TIME1_L\tINTEGER,  add  TIME1_T\tINTEGER,  "
                                   "add  TIME1_W\tINTEGER,  add  TIME1_H\tINTEGER,  "
@@ -176,10 +176,10 @@ TEST_F(VUpTest, StatementTextsAreSentExactly) {
                                   "add  TIME2_W\tINTEGER,  add  TIME2_H\tINTEGER,  "
                                   "add  TIME3_L\tINTEGER,  add  TIME3_T\tINTEGER,  "
                                   "add  TIME3_W\tINTEGER,  add  TIME3_H\tINTEGER  "));
-    EXPECT_EQ(TVUpF::CreateTableSql(),
+    EXPECT_EQ(upgrade::CreateTableSql(),
               QString::fromLatin1(" CREATE TABLE SYUBETU     ( S00_NO\tINTEGER,       S01_SYUBETU\tVARCHAR(20) )"));
-    EXPECT_EQ(TVUpF::FieldTestSql(), QStringLiteral(" select TIME1_L from FISH_DATA "));
-    EXPECT_EQ(TVUpF::TableTestSql(), QStringLiteral(" select * from SYUBETU "));
+    EXPECT_EQ(upgrade::FieldTestSql(), QStringLiteral(" select TIME1_L from FISH_DATA "));
+    EXPECT_EQ(upgrade::TableTestSql(), QStringLiteral(" select * from SYUBETU "));
 }
 
 TEST_F(VUpTest, ShownWindow) {

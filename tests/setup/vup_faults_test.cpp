@@ -124,7 +124,10 @@ TEST_F(VUpTest, UnopenableDatabase) {
         ASSERT_EQ(boxes_.size(), 2u);
         EXPECT_EQ(boxes_[1].text, boxes_[0].text);
         EXPECT_EQ(NewLines(), (OpenFailed(c.reason) + QStringList{kCheckImpossible, kSep}));
-        EXPECT_EQ(Enabled(), "Btn_V_Up Btn_DBCheck Btn_Close");
+        // A file held by another program is not copied: the backup stays at
+        // hand for when it is free.
+        const bool heldOpen = name == "held open by another process";
+        EXPECT_EQ(Enabled(), heldOpen ? "Btn_V_Up Btn_DBBack Btn_DBCheck Btn_Close" : "Btn_V_Up Btn_DBCheck Btn_Close");
         EXPECT_FALSE(Window().UpgradeCompleted());
         EXPECT_ALL_CP932(Window());
         if (name != "missing" && name != "held open by another process") {
@@ -139,7 +142,13 @@ TEST_F(VUpTest, UnopenableDatabase) {
         for (const char* step : {"Btn_FieldAdd", "Btn_TableAdd", "Btn_DataAdd", "Btn_AllCheck"}) Click(step);
         EXPECT_TRUE(Window().UpgradeCompleted());
         EXPECT_EQ(Memo().mid(Memo().size() - 2), (QStringList{QStringLiteral("アップデートは終了しました。"), kSep}));
-        EXPECT_EQ(boxes_.size(), 2u);
+        // Without a backup of CATCHREC.FDB the first change asked first (and
+        // was answered yes).
+        const bool backedUp = name != "missing" && !heldOpen;
+        ASSERT_EQ(boxes_.size(), backedUp ? 2u : 3u);
+        if (!backedUp) {
+            EXPECT_EQ(boxes_[2].kind, platform::BoxKind::Warning);
+        }
         CloseWindow();
         const Snapshot after = Look(catchRec);
         EXPECT_EQ(after.fishData, UpgradedFishDataColumns());

@@ -167,7 +167,7 @@ protected:
         ASSERT_TRUE(QFile::copy(memo, CopySource(QStringLiteral("TIDEJOURNAL.FDB"))));
         Start_Dir = start_;
         Inst_Dir = inst_;
-        Inst_Mode = 2;
+        Inst_Mode = InstMode::Upgrade;
         platform::SetMessageBoxHook([this](const platform::MessageBoxRequest& r) {
             boxes_.push_back({r.kind, r.text, r.detail});
             return 0;

@@ -1,0 +1,93 @@
+#include "setup/StepWindow.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTextCursor>
+#include <algorithm>
+
+#include "platform/Application.h"
+#include "platform/Files.h"
+
+void SetButtonCaption(QPushButton* button, const QString& text) {
+    const QFontMetrics metrics(button->font());
+    const int room = button->width() - 12;
+    QStringList lines;
+    for (const QString& line : text.split(QLatin1Char('\r'))) {
+        QString shown = metrics.horizontalAdvance(line) > room ? metrics.elidedText(line, Qt::ElideMiddle, room) : line;
+        lines << shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    }
+    button->setText(lines.join(QLatin1Char('\n')));
+    // Assistive technology reads the whole text, not the shortened lines.
+    button->setAccessibleName(QString(text).replace(QLatin1Char('\r'), QChar(0x3000)));
+    button->setToolTip(QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+}
+
+void ShowPathLabel(QLabel* label, const QString& lead, const QString& path) {
+    const QString shown = platform::ToWindowsPath(path);
+    const QFontMetrics metrics(label->font());
+    const QWidget* parent = label->parentWidget();
+    const int room = (parent ? parent->width() - 2 * label->x() : label->width()) - metrics.horizontalAdvance(lead);
+    label->setText(lead + metrics.elidedText(shown, Qt::ElideMiddle, std::max(room, 0)));
+    label->setToolTip(lead + shown);
+    label->adjustSize();
+}
+
+void ShowPathEdit(QLineEdit* edit, const QString& path) {
+    const QString shown = platform::ToWindowsPath(path);
+    // The frame and the edit box's inner margins take about 12 pixels.
+    const int room = edit->width() - 12;
+    edit->setText(QFontMetrics(edit->font()).elidedText(shown, Qt::ElideMiddle, room));
+    edit->setToolTip(shown);
+    edit->setCursorPosition(0);
+}
+
+void CentreOnScreen(QWidget* window, const QWidget* reference) {
+    QScreen* screen = reference ? reference->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    QSize frame = window->size();
+    if (reference && reference->isVisible())
+        frame += reference->frameGeometry().size() - reference->geometry().size();
+    QRect box(QPoint(), frame);
+    box.moveCenter(screen->availableGeometry().center());
+    window->move(box.topLeft());
+}
+
+void FitLabels(QWidget* form) {
+    for (QLabel* label : form->findChildren<QLabel*>()) {
+        const QSize hint = label->sizeHint();
+        if (hint.width() > label->width() || hint.height() > label->height())
+            label->resize(std::max(hint.width(), label->width()), std::max(hint.height(), label->height()));
+    }
+}
+
+void SetUpStepWindow(QWidget* window, QWidget* parent) {
+    window->setFont(platform::UiFont(16));
+    window->setFixedSize(632, 446);
+    FitLabels(window);
+    const QWidget* below = parent ? parent->window() : nullptr;
+    if (below && below->isVisible())
+        window->move(below->pos());  // the frame's corner, as the window manager placed it
+    else
+        CentreOnScreen(window, below);
+}
+
+void MemoAdd(QPlainTextEdit* memo, const QString& line) {
+    QTextCursor cursor(memo->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(line + QLatin1Char('\n'));
+    memo->setTextCursor(cursor);
+    memo->ensureCursorVisible();
+}
+
+QStringList MemoLines(const QPlainTextEdit* memo) {
+    const QString text = memo->toPlainText();
+    if (text.isEmpty()) return {};
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (lines.last().isEmpty()) lines.removeLast();  // the line break after the last line
+    return lines;
+}

@@ -1,0 +1,51 @@
+#pragma once
+// What the windows of Tidesetup share: their fixed size and font and where
+// they open, captions and labels that show a folder as the installed program
+// sees it, and the memo box that narrates a step window's work.
+
+#include <QString>
+#include <QStringList>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QWidget;
+
+// Sets a push button's caption. A carriage return (code 13) starts a new
+// line; "&" stands for itself (a folder name may contain one); a line too
+// wide for the button is shortened in the middle, and the whole caption is
+// the button's tooltip.
+void SetButtonCaption(QPushButton* button, const QString& text);
+
+// Shows `lead` followed by the folder or file `path` on a label, the path as
+// the installed program sees it ("C:\Tidebook"). When the line would run
+// past the window's edge (the label's left margin kept on the right too),
+// the path is shortened in the middle; the tooltip holds it whole.
+void ShowPathLabel(QLabel* label, const QString& lead, const QString& path);
+
+// Shows the folder `path` in an edit box that only displays it, as the
+// installed program sees it, shortened in the middle when too wide; the
+// tooltip holds it whole.
+void ShowPathEdit(QLineEdit* edit, const QString& path);
+
+// Places a fixed-size window centred on the screen before it is shown, also
+// when no window manager places it. A frame that a window manager will add is
+// guessed from the frame of `reference` (a window already shown).
+void CentreOnScreen(QWidget* window, const QWidget* reference = nullptr);
+
+// Widens the labels of `form` whose text is wider than their design size, as
+// auto-sized labels do (the substitute font is a little wider).
+void FitLabels(QWidget* form);
+
+// What every window of the installer sets up alike: the standard font, the
+// fixed size, labels widened to their text, and its place: exactly over
+// `parent`'s window when that is shown (all of them have one size, so the
+// window below does not show around the one on top), else centred on the
+// screen.
+void SetUpStepWindow(QWidget* window, QWidget* parent);
+
+// Adds a line to the end of a memo box and keeps it in sight.
+void MemoAdd(QPlainTextEdit* memo, const QString& line);
+// The lines of a memo box, as added.
+QStringList MemoLines(const QPlainTextEdit* memo);

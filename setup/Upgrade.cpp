@@ -1,0 +1,322 @@
+#include "setup/Upgrade.h"
+
+#include <QFileInfo>
+#include <algorithm>
+#include <array>
+
+#include "platform/Error.h"
+#include "setup/Installation.h"
+
+namespace upgrade {
+
+namespace {
+
+using installation::kCatchRec;
+using installation::kMemoDb;
+
+const char* const kNewColumns[] = {"TIME1_L", "TIME1_T", "TIME1_W", "TIME1_H",
+                                   "TIME2_L", "TIME2_T", "TIME2_W", "TIME2_H",
+                                   "TIME3_L", "TIME3_T", "TIME3_W", "TIME3_H"};
+
+// The initial-data step writes nothing today, but it stands for filling the
+// new table, so it is guarded like the statements.
+constexpr std::array<StepInfo, 8> kSteps = {{
+    {Step::Start, false},
+    {Step::Backup, false},
+    {Step::Check, false},
+    {Step::AddFields, true},
+    {Step::CreateTable, true},
+    {Step::InitialData, true},
+    {Step::CopyMemoDb, false},
+    {Step::Recheck, false},
+}};
+
+}  // namespace
+
+const StepInfo& Info(Step step) {
+    return *std::find_if(kSteps.begin(), kSteps.end(), [step](const StepInfo& s) { return s.step == step; });
+}
+
+QString FieldTestSql() { return QStringLiteral(" select TIME1_L from FISH_DATA "); }
+
+QString TableTestSql() { return QStringLiteral(" select * from SYUBETU "); }
+
+QString AddFieldsSql() {
+    QStringList clauses;
+    for (const char* column : kNewColumns)
+        clauses << QStringLiteral("add  ") + QLatin1String(column) + QStringLiteral("\tINTEGER");
+    return QStringLiteral(" alter table FISH_DATA   ") + clauses.join(QStringLiteral(",  ")) + QStringLiteral("  ");
+}
+
+QString CreateTableSql() {
+    return QStringLiteral(" CREATE TABLE SYUBETU     ( S00_NO\tINTEGER,       S01_SYUBETU\tVARCHAR(20) )");
+}
+
+std::vector<Step> StepsAfterCheck(const CheckFindings& found) {
+    std::vector<Step> steps;
+    if (found.NothingMissing()) return steps;
+    if (found.fieldsMissing) steps.push_back(Step::AddFields);
+    if (found.tableMissing) {
+        steps.push_back(Step::CreateTable);
+        steps.push_back(Step::InitialData);
+    }
+    if (found.memoDbMissing) steps.push_back(Step::CopyMemoDb);
+    steps.push_back(Step::Recheck);
+    return steps;
+}
+
+bool BackupResult::WorthRetrying() const {
+    const auto failed = [](const FileBackup& f) {
+        return f.outcome == FileBackup::InUse || f.outcome == FileBackup::Failed;
+    };
+    return !folderError.isEmpty() || failed(data) || failed(memo);
+}
+
+Runner::Runner(QString instDir, QString startDir)
+    : instDir_(std::move(instDir)), startDir_(std::move(startDir)), tr_(&db_), query_(&db_, &tr_) {
+    // Fixed parameters, no login dialog, dialect 3, the one transaction as
+    // default. Not attached until the start.
+    db_.SetParams({QStringLiteral("user_name=tdu"), QStringLiteral("password=9274")});
+    db_.SetSqlDialect(3);
+    db_.SetDefaultTransaction(&tr_);
+}
+
+Runner::~Runner() { Release(); }
+
+QString Runner::KeptName(const QString& name, const QDateTime& when) {
+    const QFileInfo info(name);
+    return info.completeBaseName() + QLatin1Char('_') + when.toString(QStringLiteral("yyyyMMdd-HHmmss")) +
+           QLatin1Char('.') + info.suffix();
+}
+
+std::optional<Step> Runner::NextAfter(Step step) const {
+    if (!lastCheck_) return std::nullopt;
+    const std::vector<Step> steps = StepsAfterCheck(*lastCheck_);
+    if (step == Step::Check) return steps.empty() ? std::nullopt : std::optional<Step>(steps.front());
+    const auto it = std::find(steps.begin(), steps.end(), step);
+    if (it == steps.end() || it + 1 == steps.end()) return std::nullopt;
+    return *(it + 1);
+}
+
+void Runner::CloseQuery() noexcept {
+    try {
+        query_.Close();
+    } catch (...) {
+    }
+}
+
+void Runner::Release() noexcept {
+    CloseQuery();
+    try {
+        db_.Disconnect();
+    } catch (...) {
+    }
+}
+
+OpenResult Runner::EnsureOpen() {
+    OpenResult r;
+    if (db_.Connected()) return r;
+    try {
+        db_.SetDatabaseName(installation::InstFile(instDir_, kCatchRec));
+        db_.Connect();
+    } catch (const platform::ConnectError& e) {
+        r.ok = false;
+        r.failure = e.Failure();
+        r.engineText = e.Message();
+    } catch (...) {
+        r.ok = false;
+        r.engineText = platform::CurrentExceptionText();
+    }
+    return r;
+}
+
+std::optional<platform::StatementError> Runner::TestSelect(const QString& sql) {
+    try {
+        query_.Close();
+        query_.SQL() = QStringList{sql};
+        query_.Open();
+        return std::nullopt;
+    } catch (const platform::StatementError& e) {
+        CloseQuery();
+        return e;
+    } catch (...) {
+        CloseQuery();
+        return platform::StatementError(platform::CurrentExceptionText(), platform::StatementFailure::Other);
+    }
+}
+
+StatementResult Runner::Execute(const QString& sql) {
+    StatementResult r;
+    r.open = EnsureOpen();
+    if (!r.open.ok) return r;
+    try {
+        query_.Close();
+        query_.SQL() = QStringList{sql};
+        query_.ExecQuery();
+        tr_.CommitRetaining();
+        r.ok = true;
+        return r;
+    } catch (const platform::StatementError& e) {
+        r.failure = e.Failure();
+        r.engineText = e.Message();
+    } catch (...) {
+        r.engineText = platform::CurrentExceptionText();
+    }
+    // Metadata statements leave rows in the system tables until their
+    // transaction ends: without the roll-back a second try would meet the
+    // first one's rows.
+    CloseQuery();
+    tr_.RollbackAfterFailure();
+    return r;
+}
+
+StartResult Runner::Start() {
+    touched_ = true;
+    StartResult r;
+    r.catchRecFound = platform::FileExists(installation::InstFile(instDir_, kCatchRec));
+    if (r.catchRecFound) {
+        Release();
+        r.open = EnsureOpen();
+    }
+    // The programs are copied whatever became of the database, so that a
+    // later retry of any step finds them in place.
+    for (const QString& name : {installation::kTidebook, installation::kTacklepad}) {
+        const QString target = installation::InstFile(instDir_, name);
+        r.copies.push_back({target, platform::CopyFile(installation::SourceFile(startDir_, name), target,
+                                                       platform::CopyMode::Replace)});
+    }
+    return r;
+}
+
+FileBackup Runner::BackUpFile(const QString& name, const QString& folderError, const QDateTime& now) {
+    FileBackup f;
+    f.name = name;
+    const QString source = installation::InstFile(instDir_, name);
+    if (!platform::FileExists(source)) {
+        f.outcome = FileBackup::SourceMissing;
+        return f;
+    }
+    if (!folderError.isEmpty()) {
+        f.outcome = FileBackup::Failed;
+        return f;
+    }
+    platform::CopyOptions options;
+    options.lockSource = true;
+    options.keepReplacedAs = KeptName(name, now);
+    const platform::CopyResult c =
+        platform::CopyFile(source, installation::BackFile(instDir_, name), platform::CopyMode::Replace, options);
+    switch (c.status) {
+        case platform::CopyStatus::Copied:
+            f.outcome = FileBackup::Copied;
+            f.keptAs = c.keptAs;
+            break;
+        case platform::CopyStatus::SourceInUse:
+            f.outcome = FileBackup::InUse;
+            f.reason = QStringLiteral("他のプログラムが使用中です");
+            break;
+        default:
+            f.outcome = FileBackup::Failed;
+            f.reason = c.error;
+            break;
+    }
+    return f;
+}
+
+BackupResult Runner::Backup(const QDateTime& now) {
+    touched_ = true;
+    BackupResult r;
+    // The engine may hold pages of an attached file that are not on disk
+    // yet: the files are copied while this program holds no attachment.
+    const bool reattach = db_.Connected();
+    if (reattach) Release();
+
+    const QString back = platform::JoinPath(instDir_, installation::kBackFolder);
+    if (!platform::DirectoryExists(back)) {
+        QString error;
+        if (!platform::CreateDirectory(back, &error)) r.folderError = error;
+    }
+    // A copy cut short earlier (the program killed meanwhile) left its
+    // temporary file: those go first, so that they take no room from the new
+    // copies.
+    if (r.folderError.isEmpty())
+        for (const QString& name : {kCatchRec, kMemoDb})
+            platform::RemoveCopyLeftovers(installation::BackFile(instDir_, name));
+    r.data = BackUpFile(kCatchRec, r.folderError, now);
+    r.memo = BackUpFile(kMemoDb, r.folderError, now);
+    if (r.data.outcome == FileBackup::Copied) backupMade_ = true;
+
+    if (reattach) {
+        r.reopened = true;
+        r.reopen = EnsureOpen();
+    }
+    return r;
+}
+
+CheckResult Runner::Check() {
+    touched_ = true;
+    CheckResult r;
+    r.open = EnsureOpen();
+    if (!r.open.ok) {
+        // A database that cannot be opened is not one that lacks everything.
+        completed_ = false;
+        return r;
+    }
+    // Any failure of a test counts as missing, as the steps that follow will
+    // tell what is wrong when they cannot add it.
+    r.found.fieldsMissing = TestSelect(FieldTestSql()).has_value();
+    r.found.tableMissing = TestSelect(TableTestSql()).has_value();
+    r.found.memoDbMissing = !platform::FileExists(installation::InstFile(instDir_, kMemoDb));
+    lastCheck_ = r.found;
+    completed_ = r.found.NothingMissing();
+    return r;
+}
+
+StatementResult Runner::AddFields() {
+    touched_ = true;
+    StatementResult r = Execute(AddFieldsSql());
+    if (r.ok) fieldsAdded_ = true;
+    return r;
+}
+
+StatementResult Runner::CreateTable() {
+    touched_ = true;
+    StatementResult r = Execute(CreateTableSql());
+    if (r.ok) tableAdded_ = true;
+    return r;
+}
+
+void Runner::InitialData() { touched_ = true; }
+
+platform::CopyResult Runner::CopyMemoDb() {
+    touched_ = true;
+    // An existing memo database is never replaced, not even one that
+    // appeared after the check.
+    return platform::CopyFile(installation::SourceFile(startDir_, kMemoDb), installation::InstFile(instDir_, kMemoDb),
+                              platform::CopyMode::NoReplace);
+}
+
+RecheckResult Runner::Recheck() {
+    touched_ = true;
+    RecheckResult r;
+    r.open = EnsureOpen();
+    if (!r.open.ok) {
+        completed_ = false;
+        return r;
+    }
+    const auto look = [&](const QString& sql, bool added) {
+        const std::optional<platform::StatementError> failure = TestSelect(sql);
+        if (!failure) return true;
+        if (added || failure->Failure() == platform::StatementFailure::Damaged) {
+            r.damageSuspected = true;
+            if (r.engineText.isEmpty()) r.engineText = failure->Message();
+        }
+        return false;
+    };
+    r.fieldsPresent = look(FieldTestSql(), fieldsAdded_);
+    r.tablePresent = look(TableTestSql(), tableAdded_);
+    r.memoDbPresent = platform::FileExists(installation::InstFile(instDir_, kMemoDb));
+    completed_ = r.Complete();
+    return r;
+}
+
+}  // namespace upgrade

@@ -1,0 +1,199 @@
+#pragma once
+// The upgrade of a Catchfile installation, apart from any window. Each step
+// is a function that does its work and returns what came of it; the upgrade
+// window tells the results and enables its buttons. The runner holds the one
+// connection to CATCHREC.FDB, and what the steps so far have found and done:
+// the last check decides which steps follow, the backups made decide whether
+// a step that changes the database needs a question first, and what a step
+// added decides whether a recheck that misses it points to a damaged file.
+//
+// Safety rules that every step keeps:
+//  - a database file is copied only while no program has it open (the copy
+//    holds the file locked as the engine does, and this runner lets go of it
+//    for the copy), so that a backup is never torn;
+//  - a backup never replaces the earlier one: that one is kept in Back under
+//    a dated name;
+//  - a statement that fails is rolled back before the step returns, so that
+//    pressing the step again starts from the database as it was;
+//  - nothing escapes a step as an exception: every failure is in its result.
+
+#include <QDateTime>
+#include <QString>
+#include <optional>
+#include <vector>
+
+#include "platform/Database.h"
+#include "platform/Files.h"
+
+namespace upgrade {
+
+enum class Step { Start, Backup, Check, AddFields, CreateTable, InitialData, CopyMemoDb, Recheck };
+
+// What a step is: the steps as data.
+struct StepInfo {
+    Step step;
+    bool changesCatchRecords;  // wants a backup of CATCHREC.FDB first
+};
+const StepInfo& Info(Step step);
+
+// The statements, exactly as they are sent.
+QString FieldTestSql();
+QString TableTestSql();
+QString AddFieldsSql();
+QString CreateTableSql();
+
+// What the structure check found missing.
+struct CheckFindings {
+    bool fieldsMissing = false;  // the twelve FISH_DATA columns
+    bool tableMissing = false;   // SYUBETU
+    bool memoDbMissing = false;  // TIDEJOURNAL.FDB
+    // The check code: 1 for the fields, 10 for the table, 100 for the memo
+    // database, added up.
+    int Code() const { return (fieldsMissing ? 1 : 0) + (tableMissing ? 10 : 0) + (memoDbMissing ? 100 : 0); }
+    bool NothingMissing() const { return !fieldsMissing && !tableMissing && !memoDbMissing; }
+};
+
+// The steps after a check with these findings, in order, ending with the
+// recheck; none when nothing is missing.
+std::vector<Step> StepsAfterCheck(const CheckFindings& found);
+
+// The attachment to CATCHREC.FDB: made, or why not.
+struct OpenResult {
+    bool ok = true;
+    platform::OpenFailure failure = platform::OpenFailure::Other;
+    QString engineText;  // the engine's own words, when refused
+};
+
+struct ProgramCopy {
+    QString target;
+    platform::CopyResult result;
+};
+
+struct StartResult {
+    bool catchRecFound = false;
+    OpenResult open;                  // when it was found
+    std::vector<ProgramCopy> copies;  // Tidebook.exe, then Tacklepad.exe
+};
+
+// What the backup did with one database file.
+struct FileBackup {
+    enum Outcome { Copied, SourceMissing, InUse, Failed };
+    QString name;
+    Outcome outcome = Failed;
+    QString reason;  // in words, when InUse or Failed
+    QString keptAs;  // where the earlier backup went, when one was replaced
+};
+
+struct BackupResult {
+    QString folderError;  // why Back could not be made; empty when it is there
+    FileBackup data;      // CATCHREC.FDB
+    FileBackup memo;      // TIDEJOURNAL.FDB
+    bool reopened = false;  // it had been attached, and attaching again was tried
+    OpenResult reopen;
+    // 0 when CATCHREC.FDB was copied, else 1; 0 when TIDEJOURNAL.FDB was
+    // copied, else 10.
+    int BackData() const { return data.outcome == FileBackup::Copied ? 0 : 1; }
+    int BackMemo() const { return memo.outcome == FileBackup::Copied ? 0 : 10; }
+    // A copy was refused or failed (a file that is not there is no failure):
+    // the backup is worth another try.
+    bool WorthRetrying() const;
+};
+
+// A statement step: done, or why not. When the database could not be
+// opened, `open` says why and no statement ran.
+struct StatementResult {
+    OpenResult open;
+    bool ok = false;
+    platform::StatementFailure failure = platform::StatementFailure::Other;
+    QString engineText;
+};
+
+struct CheckResult {
+    OpenResult open;  // not ok: no check was made
+    CheckFindings found;
+};
+
+struct RecheckResult {
+    OpenResult open;  // not ok: no recheck was made
+    bool fieldsPresent = false;
+    bool tablePresent = false;
+    bool memoDbPresent = false;
+    // Something that a step of this upgrade reported as added is missing, or
+    // a test failed in a way that points to a damaged file: another pass
+    // would only find the same.
+    bool damageSuspected = false;
+    QString engineText;  // of the test that failed, when damage is suspected
+    bool Complete() const { return fieldsPresent && tablePresent && memoDbPresent; }
+};
+
+class Runner {
+public:
+    // `instDir`: the installation folder; `startDir`: the folder holding
+    // CopyFiles.
+    Runner(QString instDir, QString startDir);
+    ~Runner();  // lets go of the database
+    Runner(const Runner&) = delete;
+    Runner& operator=(const Runner&) = delete;
+
+    // Attaches to CATCHREC.FDB afresh (when it is there) and copies the two
+    // programs in, replacing them.
+    StartResult Start();
+    // Copies both databases into Back; the earlier backups are kept under
+    // dated names. `now` names them.
+    BackupResult Backup(const QDateTime& now = QDateTime::currentDateTime());
+    CheckResult Check();
+    StatementResult AddFields();
+    StatementResult CreateTable();
+    // The initial data: nothing is written.
+    void InitialData();
+    // Copies TIDEJOURNAL.FDB from CopyFiles, never over an existing one.
+    platform::CopyResult CopyMemoDb();
+    RecheckResult Recheck();
+
+    // The last check's findings; none before the first check.
+    const std::optional<CheckFindings>& LastCheck() const { return lastCheck_; }
+    // The step that follows `step` by the last check; none at the end.
+    std::optional<Step> NextAfter(Step step) const;
+    // CATCHREC.FDB was copied into Back by this runner.
+    bool BackupMade() const { return backupMade_; }
+    // The last check or recheck found everything in place.
+    bool Completed() const { return completed_; }
+    // A step has run.
+    bool Touched() const { return touched_; }
+
+    const QString& InstDir() const { return instDir_; }
+    const QString& StartDir() const { return startDir_; }
+    // The dated name under which an earlier backup of `name` is kept.
+    static QString KeptName(const QString& name, const QDateTime& when);
+
+    // The connection, for tests that look at it.
+    platform::Database& Connection() { return db_; }
+
+private:
+    OpenResult EnsureOpen();
+    // Lets go of the database; a failure to detach is of no use to anyone.
+    void Release() noexcept;
+    void CloseQuery() noexcept;
+    // Runs a select; the failure when it raised one.
+    std::optional<platform::StatementError> TestSelect(const QString& sql);
+    StatementResult Execute(const QString& sql);
+    FileBackup BackUpFile(const QString& name, const QString& folderError, const QDateTime& now);
+
+    QString instDir_;
+    QString startDir_;
+    // Declared in this order so that the query and the transaction go before
+    // the connection.
+    platform::Database db_;
+    platform::Transaction tr_;
+    platform::Query query_;
+
+    std::optional<CheckFindings> lastCheck_;
+    bool backupMade_ = false;
+    bool completed_ = false;
+    bool touched_ = false;
+    // What steps of this runner reported as added.
+    bool fieldsAdded_ = false;
+    bool tableAdded_ = false;
+};
+
+}  // namespace upgrade
