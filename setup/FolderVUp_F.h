@@ -5,13 +5,9 @@
 // the upgrade window.
 
 #include <QDialog>
-#include <memory>
+#include "ui_FolderVUp_F.h"
 
-namespace Ui {
-class TFolderVUpF;
-}
-
-class TFolderVUpF : public QDialog {
+class TFolderVUpF : public QDialog, public Ui::TFolderVUpF {
     Q_OBJECT
 
 public:
@@ -24,6 +20,4 @@ public:
 
 private:
     void FormCreate();
-
-    std::unique_ptr<Ui::TFolderVUpF> ui;
 };

@@ -6,15 +6,14 @@
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "setup/Main_F.h"
-#include "ui_Folder_F.h"
 
-TFolderF::TFolderF(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TFolderF>()) {
-    ui->setupUi(this);
+TFolderF::TFolderF(QWidget* parent) : QDialog(parent) {
+    setupUi(this);
     SetUpStepWindow(this, parent);
-    connect(ui->Btn_Defaurt, &QPushButton::clicked, this, platform::Guarded([this] { Btn_DefaurtClick(); }));
-    connect(ui->BitBtn1, &QPushButton::clicked, this, platform::Guarded([this] { BitBtn1Click(); }));
-    connect(ui->Btn_No, &QPushButton::clicked, this, platform::Guarded([this] { Btn_NoClick(); }));
-    connect(ui->ShellTreeView1, &platform::FolderTree::DblClick, this,
+    connect(Btn_Defaurt, &QPushButton::clicked, this, platform::Guarded([this] { Btn_DefaurtClick(); }));
+    connect(BitBtn1, &QPushButton::clicked, this, platform::Guarded([this] { BitBtn1Click(); }));
+    connect(Btn_No, &QPushButton::clicked, this, platform::Guarded([this] { Btn_NoClick(); }));
+    connect(ShellTreeView1, &platform::FolderTree::DblClick, this,
             platform::Guarded([this] { ShellTreeView1DblClick(); }));
     platform::Application::Guard([this] { FormCreate(); });
 }
@@ -22,7 +21,7 @@ TFolderF::TFolderF(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::T
 TFolderF::~TFolderF() = default;
 
 void TFolderF::FormCreate() {
-    ui->Edit_DirList->clear();
+    Edit_DirList->clear();
     FInitPath = platform::FromWindowsPath(QStringLiteral("c:\\"));
 }
 
@@ -35,8 +34,8 @@ void TFolderF::showEvent(QShowEvent* event) {
 }
 
 void TFolderF::FormShow() {
-    ui->Btn_Defaurt->setFocus();
-    ui->ShellTreeView1->SetPath(FInitPath);
+    Btn_Defaurt->setFocus();
+    ShellTreeView1->SetPath(FInitPath);
 }
 
 void TFolderF::Btn_DefaurtClick() {
@@ -72,9 +71,9 @@ void TFolderF::Btn_DefaurtClick() {
 }
 
 void TFolderF::ShellTreeView1DblClick() {
-    Inst_Dir = ui->ShellTreeView1->Path();
-    ShowPathEdit(ui->Edit_DirList, Inst_Dir);
-    SetButtonCaption(ui->BitBtn1,
+    Inst_Dir = ShellTreeView1->Path();
+    ShowPathEdit(Edit_DirList, Inst_Dir);
+    SetButtonCaption(BitBtn1,
                      platform::ToWindowsPath(Inst_Dir) + QLatin1Char('\r') + QStringLiteral("にインストールします"));
 }
 

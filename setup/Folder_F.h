@@ -5,13 +5,9 @@
 
 #include <QDialog>
 #include <QString>
-#include <memory>
+#include "ui_Folder_F.h"
 
-namespace Ui {
-class TFolderF;
-}
-
-class TFolderF : public QDialog {
+class TFolderF : public QDialog, public Ui::TFolderF {
     Q_OBJECT
 
 public:
@@ -29,8 +25,6 @@ protected:
 private:
     void FormCreate();
     void FormShow();
-
-    std::unique_ptr<Ui::TFolderF> ui;
     // The start path of the tree ("c:\" under Wine); accepting it is refused.
     QString FInitPath;
     bool FShown = false;

@@ -17,7 +17,6 @@
 #include "setup/Installation.h"
 #include "setup/New_F.h"
 #include "setup/VUp_F.h"
-#include "ui_Main_F.h"
 
 QString Inst_Dir;
 QString Start_Dir;
@@ -108,28 +107,28 @@ const QStringList kAfterUpgrade = {
 
 }  // namespace
 
-TMainF::TMainF(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TMainF>()) {
-    ui->setupUi(this);
-    ui->Label_Taitoru->setFont(platform::UiFont(21, true));
+TMainF::TMainF(QWidget* parent) : QWidget(parent) {
+    setupUi(this);
+    Label_Taitoru->setFont(platform::UiFont(21, true));
     SetUpStepWindow(this, parent);
-    for (QWidget* b : {static_cast<QWidget*>(ui->Btn_New), static_cast<QWidget*>(ui->Btn_V_Up)}) {
+    for (QWidget* b : {static_cast<QWidget*>(Btn_New), static_cast<QWidget*>(Btn_V_Up)}) {
         b->setMouseTracking(true);
         b->installEventFilter(this);
     }
     // Return presses the focused button, as in the installer's dialogs (a
     // plain window's buttons otherwise answer Space only).
-    for (QPushButton* b : {ui->Btn_New, ui->Btn_Close, ui->Btn_V_Up}) b->setAutoDefault(true);
-    connect(ui->Btn_New, &QPushButton::clicked, this, platform::Guarded([this] { Btn_NewClick(); }));
-    connect(ui->Btn_V_Up, &QPushButton::clicked, this, platform::Guarded([this] { Btn_V_UpClick(); }));
-    connect(ui->Btn_Close, &QPushButton::clicked, this, platform::Guarded([this] { Btn_CloseClick(); }));
+    for (QPushButton* b : {Btn_New, Btn_Close, Btn_V_Up}) b->setAutoDefault(true);
+    connect(Btn_New, &QPushButton::clicked, this, platform::Guarded([this] { Btn_NewClick(); }));
+    connect(Btn_V_Up, &QPushButton::clicked, this, platform::Guarded([this] { Btn_V_UpClick(); }));
+    connect(Btn_Close, &QPushButton::clicked, this, platform::Guarded([this] { Btn_CloseClick(); }));
     platform::Application::Guard([this] { FormCreate(); });
 }
 
 TMainF::~TMainF() = default;
 
 QLabel* TMainF::DescriptionLine(int index) const {
-    QLabel* lines[] = {ui->Label1, ui->Label2, ui->Label3, ui->Label4,
-                       ui->Label5, ui->Label6, ui->Label7, ui->Label8};
+    QLabel* lines[] = {Label1, Label2, Label3, Label4,
+                       Label5, Label6, Label7, Label8};
     return lines[index];
 }
 
@@ -212,8 +211,8 @@ void TMainF::Btn_CloseClick() { close(); }
 
 bool TMainF::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseMove) {
-        if (watched == ui->Btn_New) platform::Application::Guard([this] { Btn_NewMouseMove(); });
-        if (watched == ui->Btn_V_Up) platform::Application::Guard([this] { Btn_V_UpMouseMove(); });
+        if (watched == Btn_New) platform::Application::Guard([this] { Btn_NewMouseMove(); });
+        if (watched == Btn_V_Up) platform::Application::Guard([this] { Btn_V_UpMouseMove(); });
     }
     return QWidget::eventFilter(watched, event);
 }

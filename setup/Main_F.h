@@ -7,9 +7,9 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
-#include <memory>
 
 #include "setup/StepWindow.h"
+#include "ui_Main_F.h"
 
 class QDialog;
 class QLabel;
@@ -47,11 +47,9 @@ void AcceptChosenFolder(QDialog* chooser, InstMode mode);
 // gave up.
 bool EnsureCopyFiles(QWidget* parent);
 
-namespace Ui {
-class TMainF;
-}
-
-class TMainF : public QWidget {
+// Each window of Tidesetup holds its controls by inheriting its form, under
+// the names the form gives them (Btn_New, Memo1, ...), as the editor does.
+class TMainF : public QWidget, public Ui::TMainF {
     Q_OBJECT
 
 public:
@@ -95,6 +93,4 @@ private:
     // The path whose closing text is shown, and its folder.
     InstMode FShownPath = InstMode::None;
     QString FShownDir;
-
-    std::unique_ptr<Ui::TMainF> ui;
 };

@@ -6,30 +6,29 @@
 #include "setup/Installation.h"
 #include "setup/Main_F.h"
 #include "setup/StepWindow.h"
-#include "ui_New_F.h"
 
-TNewF::TNewF(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TNewF>()) {
-    ui->setupUi(this);
+TNewF::TNewF(QWidget* parent) : QDialog(parent) {
+    setupUi(this);
     SetUpStepWindow(this, parent);
-    connect(ui->Btn_Inst, &QPushButton::clicked, this, platform::Guarded([this] { Btn_InstClick(); }));
-    connect(ui->Btn_NO, &QPushButton::clicked, this, platform::Guarded([this] { Btn_NOClick(); }));
+    connect(Btn_Inst, &QPushButton::clicked, this, platform::Guarded([this] { Btn_InstClick(); }));
+    connect(Btn_NO, &QPushButton::clicked, this, platform::Guarded([this] { Btn_NOClick(); }));
     platform::Application::Guard([this] { FormCreate(); });
 }
 
 TNewF::~TNewF() = default;
 
 void TNewF::FormCreate() {
-    ShowPathLabel(ui->Label_Taget_F, QStringLiteral("指定フォルダ 　：　"), Inst_Dir);
-    ui->Memo1->clear();
+    ShowPathLabel(Label_Taget_F, QStringLiteral("指定フォルダ 　：　"), Inst_Dir);
+    Memo1->clear();
     AddLine(QStringLiteral("インストールフォルダーは"));
     AddLine(platform::ToWindowsPath(Inst_Dir));
     AddLine(QStringLiteral("です"));
     AddLine(QString());
 }
 
-void TNewF::AddLine(const QString& line) { MemoAdd(ui->Memo1, line); }
+void TNewF::AddLine(const QString& line) { MemoAdd(Memo1, line); }
 
-QStringList TNewF::MemoLines() const { return ::MemoLines(ui->Memo1); }
+QStringList TNewF::MemoLines() const { return ::MemoLines(Memo1); }
 
 PathOutcome TNewF::Outcome() const {
     if (InstallCompleted()) return PathOutcome::Completed;
@@ -92,8 +91,8 @@ void TNewF::Btn_InstClick() {
                 QStringLiteral(" とインストールフォルダーを確認してください。"));
     }
 
-    ui->Btn_Inst->setEnabled(false);
-    ui->Btn_NO->setText(QStringLiteral("閉じる"));
+    Btn_Inst->setEnabled(false);
+    Btn_NO->setText(QStringLiteral("閉じる"));
 }
 
 void TNewF::Btn_NOClick() { close(); }

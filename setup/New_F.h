@@ -5,15 +5,11 @@
 
 #include <QDialog>
 #include <QStringList>
-#include <memory>
 
 #include "setup/Main_F.h"
+#include "ui_New_F.h"
 
-namespace Ui {
-class TNewF;
-}
-
-class TNewF : public QDialog {
+class TNewF : public QDialog, public Ui::TNewF {
     Q_OBJECT
 
 public:
@@ -39,8 +35,6 @@ private:
     // memo line. A database is copied only where none exists; then the
     // message `existsMessage` is shown instead.
     void CopyOne(const QString& name, bool database, const QString& existsMessage = {});
-
-    std::unique_ptr<Ui::TNewF> ui;
     bool FCopyStarted = false;
     bool FCopyRan = false;
     int FFailures = 0;

@@ -12,7 +12,6 @@
 #include "platform/Files.h"
 #include "setup/Installation.h"
 #include "setup/StepWindow.h"
-#include "ui_VUp_F.h"
 
 using upgrade::Step;
 
@@ -121,30 +120,30 @@ FailureWords StatementFailureWords(platform::StatementFailure failure) {
 }  // namespace
 
 TVUpF::TVUpF(QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::TVUpF>()), FRunner(std::make_unique<upgrade::Runner>(Inst_Dir, Start_Dir)) {
-    ui->setupUi(this);
+    : QDialog(parent), FRunner(std::make_unique<upgrade::Runner>(Inst_Dir, Start_Dir)) {
+    setupUi(this);
     // Set outright: a label with a style sheet keeps the font it was
     // polished with and would not follow the window font.
-    ui->Label1->setFont(platform::UiFont(16, true));
-    ui->Btn_V_Up->setFont(platform::UiFont(16, true));
-    ui->Btn_Close->setFont(platform::UiFont(16, true));
+    Label1->setFont(platform::UiFont(16, true));
+    Btn_V_Up->setFont(platform::UiFont(16, true));
+    Btn_Close->setFont(platform::UiFont(16, true));
     SetUpStepWindow(this, parent);
-    ui->Memo1->installEventFilter(this);
+    Memo1->installEventFilter(this);
 
     // An error that a handler does not catch goes to the application's error
     // box here, before it could unwind through the toolkit's frames.
     const auto bind = [this](QPushButton* button, void (TVUpF::*handler)()) {
         connect(button, &QPushButton::clicked, this, platform::Guarded([this, handler] { (this->*handler)(); }));
     };
-    bind(ui->Btn_V_Up, &TVUpF::Btn_V_UpClick);
-    bind(ui->Btn_DBBack, &TVUpF::Btn_DBBackClick);
-    bind(ui->Btn_DBCheck, &TVUpF::Btn_DBCheckClick);
-    bind(ui->Btn_FieldAdd, &TVUpF::Btn_FieldAddClick);
-    bind(ui->Btn_TableAdd, &TVUpF::Btn_TableAddClick);
-    bind(ui->Btn_DataAdd, &TVUpF::Btn_DataAddClick);
-    bind(ui->Btn_MemoAdd, &TVUpF::Btn_MemoAddClick);
-    bind(ui->Btn_AllCheck, &TVUpF::Btn_AllCheckClick);
-    bind(ui->Btn_Close, &TVUpF::Btn_CloseClick);
+    bind(Btn_V_Up, &TVUpF::Btn_V_UpClick);
+    bind(Btn_DBBack, &TVUpF::Btn_DBBackClick);
+    bind(Btn_DBCheck, &TVUpF::Btn_DBCheckClick);
+    bind(Btn_FieldAdd, &TVUpF::Btn_FieldAddClick);
+    bind(Btn_TableAdd, &TVUpF::Btn_TableAddClick);
+    bind(Btn_DataAdd, &TVUpF::Btn_DataAddClick);
+    bind(Btn_MemoAdd, &TVUpF::Btn_MemoAddClick);
+    bind(Btn_AllCheck, &TVUpF::Btn_AllCheckClick);
+    bind(Btn_Close, &TVUpF::Btn_CloseClick);
 }
 
 // Closing the window closes the connection (the runner goes with it); the
@@ -160,22 +159,22 @@ int TVUpF::CheckCode() const { return FRunner->LastCheck() ? FRunner->LastCheck(
 
 // --- Helpers -------------------------------------------------------------------
 
-void TVUpF::AddLine(const QString& line) { MemoAdd(ui->Memo1, line); }
+void TVUpF::AddLine(const QString& line) { MemoAdd(Memo1, line); }
 
 void TVUpF::AddSeparator() { AddLine(kSeparator); }
 
-QStringList TVUpF::MemoLines() const { return ::MemoLines(ui->Memo1); }
+QStringList TVUpF::MemoLines() const { return ::MemoLines(Memo1); }
 
 QPushButton* TVUpF::ButtonOf(Step step) const {
     switch (step) {
-        case Step::Start: return ui->Btn_V_Up;
-        case Step::Backup: return ui->Btn_DBBack;
-        case Step::Check: return ui->Btn_DBCheck;
-        case Step::AddFields: return ui->Btn_FieldAdd;
-        case Step::CreateTable: return ui->Btn_TableAdd;
-        case Step::InitialData: return ui->Btn_DataAdd;
-        case Step::CopyMemoDb: return ui->Btn_MemoAdd;
-        case Step::Recheck: return ui->Btn_AllCheck;
+        case Step::Start: return Btn_V_Up;
+        case Step::Backup: return Btn_DBBack;
+        case Step::Check: return Btn_DBCheck;
+        case Step::AddFields: return Btn_FieldAdd;
+        case Step::CreateTable: return Btn_TableAdd;
+        case Step::InitialData: return Btn_DataAdd;
+        case Step::CopyMemoDb: return Btn_MemoAdd;
+        case Step::Recheck: return Btn_AllCheck;
     }
     return nullptr;
 }
@@ -232,7 +231,7 @@ bool TVUpF::MayChangeWithoutBackup(Step step) {
     }
     AddLine(QStringLiteral("バックアップがないため、データベースは変更しませんでした。"));
     AddSeparator();
-    ui->Btn_DBBack->setEnabled(true);
+    Btn_DBBack->setEnabled(true);
     return false;
 }
 
@@ -246,7 +245,7 @@ void TVUpF::showEvent(QShowEvent* event) {
 // The memo keeps Enter to itself, as a memo box does; the dialog would
 // otherwise take it for its default button and start a step.
 bool TVUpF::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == ui->Memo1 && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)) {
+    if (watched == Memo1 && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             event->accept();
@@ -259,12 +258,12 @@ bool TVUpF::eventFilter(QObject* watched, QEvent* event) {
 void TVUpF::FormShow() {
     for (QPushButton* b : findChildren<QPushButton*>())
         if (b->property("Tag").toInt() == kStepTag) b->setEnabled(false);
-    ui->Memo1->clear();
-    ShowPathLabel(ui->Label_Taget_F, QStringLiteral("インストール済みのフォルダー　：　"), Inst_Dir);
+    Memo1->clear();
+    ShowPathLabel(Label_Taget_F, QStringLiteral("インストール済みのフォルダー　：　"), Inst_Dir);
 }
 
 void TVUpF::Btn_V_UpClick() {
-    ui->Btn_DBBack->setEnabled(true);
+    Btn_DBBack->setEnabled(true);
     const upgrade::StartResult r = FRunner->Start();
     if (!r.catchRecFound) {
         AddLine(QStringLiteral("指定したフォルダにファイルがありません"));
@@ -337,9 +336,9 @@ void TVUpF::Btn_DBBackClick() {
                     QStringLiteral(" に残しました"));
     AddSeparator();
 
-    ui->Btn_DBCheck->setEnabled(true);
+    Btn_DBCheck->setEnabled(true);
     // A backup that can succeed when pressed again stays at hand.
-    ui->Btn_DBBack->setEnabled(r.WorthRetrying());
+    Btn_DBBack->setEnabled(r.WorthRetrying());
     AddLine(QStringLiteral("データベースのフィールドをチェックします。"));
     AddLine(QString());
 
@@ -362,7 +361,7 @@ void TVUpF::Btn_DBCheckClick() {
         AddLine(Offer(*first));
         AddSeparator();
     }
-    ui->Btn_DBCheck->setEnabled(false);
+    Btn_DBCheck->setEnabled(false);
 }
 
 void TVUpF::Btn_FieldAddClick() {
@@ -377,7 +376,7 @@ void TVUpF::Btn_FieldAddClick() {
     }
     AddSeparator();
     EnableNext(Step::AddFields);
-    ui->Btn_FieldAdd->setEnabled(false);
+    Btn_FieldAdd->setEnabled(false);
 }
 
 void TVUpF::Btn_TableAddClick() {
@@ -391,20 +390,20 @@ void TVUpF::Btn_TableAddClick() {
         ShowStatementFailure(QStringLiteral("テーブルの追加"), r);
     }
     EnableNext(Step::CreateTable);
-    ui->Btn_TableAdd->setEnabled(false);
+    Btn_TableAdd->setEnabled(false);
 }
 
 void TVUpF::Btn_DataAddClick() {
     if (!MayChangeWithoutBackup(Step::InitialData)) return;
     FRunner->InitialData();
     EnableNext(Step::InitialData);
-    ui->Btn_DataAdd->setEnabled(false);
+    Btn_DataAdd->setEnabled(false);
 }
 
 void TVUpF::Btn_MemoAddClick() {
     const platform::CopyResult r = FRunner->CopyMemoDb();
     EnableNext(Step::CopyMemoDb);
-    ui->Btn_MemoAdd->setEnabled(false);
+    Btn_MemoAdd->setEnabled(false);
     switch (r.status) {
         case platform::CopyStatus::Copied:
             AddLine(QStringLiteral("メモデータベースをコピーしました。"));
@@ -424,7 +423,7 @@ void TVUpF::Btn_AllCheckClick() {
     if (!TellOpened(r.open)) {
         AddLine(QStringLiteral("データベースを開けないため、チェックできませんでした。"));
         AddSeparator();
-        ui->Btn_V_Up->setEnabled(true);
+        Btn_V_Up->setEnabled(true);
         return;
     }
     if (r.fieldsPresent) {
@@ -442,11 +441,11 @@ void TVUpF::Btn_AllCheckClick() {
     if (r.Complete()) {
         AddLine(QStringLiteral("アップデートは終了しました。"));
         AddSeparator();
-        ui->Btn_V_Up->setEnabled(false);
-        ui->Btn_AllCheck->setEnabled(false);
+        Btn_V_Up->setEnabled(false);
+        Btn_AllCheck->setEnabled(false);
         return;
     }
-    ui->Btn_V_Up->setEnabled(true);
+    Btn_V_Up->setEnabled(true);
     if (!r.damageSuspected) {
         AddLine(QStringLiteral("再度アップデートをチェックしてください。"));
         AddSeparator();

@@ -14,14 +14,11 @@
 
 #include "setup/Main_F.h"
 #include "setup/Upgrade.h"
+#include "ui_VUp_F.h"
 
 class QPushButton;
 
-namespace Ui {
-class TVUpF;
-}
-
-class TVUpF : public QDialog {
+class TVUpF : public QDialog, public Ui::TVUpF {
     Q_OBJECT
 
 public:
@@ -75,8 +72,6 @@ private:
     // in this window: asks, No being the default. False when the step is not
     // to be taken.
     bool MayChangeWithoutBackup(upgrade::Step step);
-
-    std::unique_ptr<Ui::TVUpF> ui;
     std::unique_ptr<upgrade::Runner> FRunner;
     int FBackData = 0;
     int FBackMemo = 0;
