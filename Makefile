@@ -26,8 +26,10 @@ run-setup: build
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
-# A Debian package of both programs in $(BUILD)/ (apt-get install ./<file>.deb).
+# The two Debian packages in $(BUILD)/, tacklepad_*.deb and tidesetup_*.deb
+# (apt-get install ./<file>.deb); old ones are removed first.
 package: build
+	rm -f $(BUILD)/*.deb
 	cd $(BUILD) && cpack -G DEB
 
 bench: build

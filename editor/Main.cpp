@@ -22,6 +22,7 @@
 #include "platform/Application.h"
 #include "platform/Cursors.h"
 #include "platform/Error.h"
+#include "platform/PictureFile.h"
 
 namespace {
 
@@ -71,6 +72,9 @@ void CondenseToFit(QPushButton* b) {
 
 TForm_Main::TForm_Main(QWidget* parent) : QWidget(parent) {
     editor::InitResources();
+    // A picture pasted from another program is decoded by Qt's readers: they
+    // take pictures up to the editor's own size limit.
+    platform::AllowLargePictureReads();
     setFont(platform::UiFont(15));
     setupUi(this);
 

@@ -7,7 +7,6 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Error.h"
-#include "platform/PictureFile.h"
 
 namespace platform {
 
@@ -18,8 +17,6 @@ QString g_title;
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     InstallUiFont();  // after the font substitutions, which it installs
     InstallQtTranslations();
-    // Pictures up to our own size limit may come through Qt's readers too.
-    AllowLargePictureReads();
 }
 
 void Application::SetTitle(const QString& title) { g_title = title; }

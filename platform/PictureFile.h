@@ -33,8 +33,8 @@ bool PictureSizeAllowed(int64_t width, int64_t height);
 
 // Qt refuses to read images above its allocation limit (128 MB by default,
 // about 5,800 x 5,800 pixels), far below the pictures we accept. Raises it to
-// fit the largest accepted picture. The application object calls it at start,
-// so that a picture pasted from another program (decoded by Qt) is not
+// fit the largest accepted picture. The editor's window calls it when it is
+// made, so that a picture pasted from another program (decoded by Qt) is not
 // refused; the readers below call it too, so that they hold on their own.
 void AllowLargePictureReads();
 

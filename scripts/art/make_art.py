@@ -6,6 +6,11 @@
   editor/resources/mapglyphs/map_NN.xpm     27 point-map glyphs, 32 x 32
   editor/resources/mapglyphs/arrow.xpm      the point-map no-tool arrow
   editor/resources/icon.xpm                 application icon, 16 colours
+  packaging/icons/*-16.xpm, *-32.xpm        menu icons drawn for 16 and 32
+                                            pixels (the editor's 32 is its
+                                            application icon; the larger
+                                            sizes are rendered from the SVG
+                                            icons)
 
 Run from anywhere: python3 scripts/art/make_art.py. The XPM files are the
 product and are committed; this script only makes redrawing them easy.
@@ -21,6 +26,7 @@ from raster import (BLACK, WHITE, Image, arc, bbox, bezier, boundary, dilate,  #
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 RES = os.path.join(ROOT, "editor", "resources")
+ICONS = os.path.join(ROOT, "packaging", "icons")
 
 # Glyph colours. KEY fills the background and is the colour of every glyph's
 # bottom-left pixel, which the editor makes transparent.
@@ -610,6 +616,50 @@ def make_icon():
     return ic
 
 
+def make_icon_16():
+    """The editor's icon redrawn for 16 pixels: the float, its line and the
+    fish, each kept to whole pixels rather than shrunk from 32."""
+    NAVY, SEA, FOAM = "#102870", "#2858c0", "#80b0f0"
+    ORANGE, FIN = "#f08020", "#c05010"
+    ic = Image(16, 16)
+    tile = round_rect(0, 0, 15, 15, 3)
+    ic.paint(tile, "#f0f0e0")
+    ic.paint({(x, y) for (x, y) in tile if y >= 6}, SEA)
+    ic.paint({(x, y) for (x, y) in tile if y >= 13}, NAVY)
+    ic.paint(boundary(tile), NAVY)
+    ic.paint({(3, 6), (4, 6), (8, 6), (9, 6)}, FOAM)
+    ic.paint(line(1, 1, 5, 3), "#603010")
+    ic.paint(line(6, 3, 10, 4), BLACK)
+    ic.paint(rect(10, 4, 12, 4), RED)
+    ic.paint(rect(10, 5, 12, 5), WHITE)
+    ic.paint({(11, 6), (11, 7), (11, 8), (11, 9), (10, 10)}, "#e0e0e0")
+    ic.paint(rect(3, 8, 8, 11), ORANGE)
+    ic.paint(rect(4, 7, 7, 7) | rect(4, 12, 7, 12), BLACK)
+    ic.paint({(2, 8), (2, 11), (9, 9), (9, 10), (8, 8), (8, 11)}, BLACK)
+    ic.paint({(1, 8), (1, 9), (1, 10), (1, 11), (2, 9), (2, 10)}, FIN)
+    ic.paint({(7, 9)}, BLACK)
+    return ic
+
+
+SETUP_BLUE = "#1d5fa8"
+
+
+def make_setup_icon(n):
+    """The installer's icon drawn for n pixels (16 or 32): a white T over a
+    white wave on a blue tile."""
+    k = n // 16
+    ic = Image(n, n)
+    ic.paint(round_rect(0, 0, n - 1, n - 1, 2 * k), SETUP_BLUE)
+    ic.paint(rect(4 * k, 2 * k, 12 * k - 1, 4 * k - 1), WHITE)      # bar of the T
+    ic.paint(rect(7 * k, 4 * k, 9 * k - 1, 9 * k - 1), WHITE)       # its stem
+    # The wave of the SVG icon: crest, trough, crest, 2k pixels thick.
+    for x in range(2 * k, n - 1):
+        phase = (x / n - 0.27) / 0.55
+        y = round(11 * k - k * math.cos(phase * 2 * math.pi))
+        ic.paint(rect(x, y, x, y + 2 * k - 1), WHITE)
+    return ic
+
+
 # ================================================================ output
 
 def write(path, text):
@@ -651,6 +701,11 @@ def main():
     icon = make_icon()
     assert len(icon.colours()) <= 16, len(icon.colours())
     write(os.path.join(RES, "icon.xpm"), icon.xpm("icon", first=None))
+    for name, img in (("jp.tidebook.tacklepad-16", make_icon_16()),
+                      ("jp.tidebook.tidesetup-16", make_setup_icon(16)),
+                      ("jp.tidebook.tidesetup-32", make_setup_icon(32))):
+        assert len(img.colours()) <= 16, (name, len(img.colours()))
+        write(os.path.join(ICONS, name + ".xpm"), img.xpm(name.replace("jp.tidebook.", "").replace("-", "_"), first=None))
 
 
 if __name__ == "__main__":

@@ -3,6 +3,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QAbstractItemView>
+#include <QBuffer>
+#include <QImageReader>
+#include <QScopeGuard>
 #include <QFileDialog>
 #include <QRadioButton>
 #include <QStyle>
@@ -352,3 +355,26 @@ TEST_F(WindowTest, NoWindowTitleCarriesTheProgramName) {
 }
 
 }  // namespace
+
+// A picture pasted from another program is decoded by Qt's own readers. Once
+// the editor's window is made they take pictures as large as the editor's
+// size limit, here 6000 x 6000 (144 MB, above Qt's default of 128 MB, which
+// refuses it).
+TEST(PictureLimit, QtReadersTakeLargePicturesOnceTheEditorStarts) {
+    const int limit = QImageReader::allocationLimit();
+    const auto restore = qScopeGuard([limit] { QImageReader::setAllocationLimit(limit); });
+    QImageReader::setAllocationLimit(128);  // Qt's default
+    QImage big(6000, 6000, QImage::Format_RGB32);
+    big.fill(Qt::white);
+    big.setPixel(5999, 5999, qRgb(255, 0, 0));
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(big.save(&buffer, "PNG"));
+    EXPECT_TRUE(QImage::fromData(png, "PNG").isNull());
+
+    TForm_Main form;
+    const QImage back = QImage::fromData(png, "PNG");
+    ASSERT_EQ(back.size(), QSize(6000, 6000));
+    EXPECT_EQ(back.pixel(5999, 5999), qRgb(255, 0, 0));
+}

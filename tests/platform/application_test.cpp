@@ -5,8 +5,6 @@
 
 #include <QAbstractFileIconProvider>
 #include <QAction>
-#include <QBuffer>
-#include <QImage>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -126,19 +124,3 @@ TEST(UiFont, IsTheOneProportionalFamilyEverywhere) {
 }
 
 }  // namespace
-
-// A picture pasted from another program is decoded by Qt's own readers: from
-// start-up they take pictures as large as the program's size limit, here a
-// 6000 x 6000 picture (144 MB, above Qt's default of 128 MB).
-TEST(PictureLimit, QtReadersTakeLargePicturesFromStartUp) {
-    QImage big(6000, 6000, QImage::Format_RGB32);
-    big.fill(Qt::white);
-    big.setPixel(5999, 5999, qRgb(255, 0, 0));
-    QByteArray png;
-    QBuffer buffer(&png);
-    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(big.save(&buffer, "PNG"));
-    const QImage back = QImage::fromData(png, "PNG");
-    ASSERT_EQ(back.size(), QSize(6000, 6000));
-    EXPECT_EQ(back.pixel(5999, 5999), qRgb(255, 0, 0));
-}
