@@ -321,6 +321,9 @@ TImage::TImage(QWidget* parent) : QWidget(parent), bitmap_(std::make_unique<plat
     setAttribute(Qt::WA_StaticContents);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
+    // A press here takes the keyboard from the last push button, so that a
+    // Return or Space after drawing presses nothing; Tab passes it by.
+    setFocusPolicy(Qt::ClickFocus);
 }
 
 void TImage::SetPicture(const QImage& image) {
@@ -449,6 +452,9 @@ void TImage::mouseReleaseEvent(QMouseEvent* e) { Release(e, PixelAt(WindowPositi
 
 void TImage::Press(QMouseEvent* e, const QPointF& windowPos, QPoint p) {
     if (e->button() == Qt::LeftButton) leftCaptured_ = true;
+    // Also for presses handed over by the panel around the surface; before
+    // the handler, which may give the focus on to a text box it opens.
+    setFocus(Qt::MouseFocusReason);
     NotePressAt(e, windowPos);
     if (OnMouseDown) OnMouseDown(e->button(), p.x(), p.y());
     Flush();

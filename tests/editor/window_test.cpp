@@ -188,7 +188,7 @@ TEST_F(WindowTest, AMissingCursorRaisesItsError) {
         form->LoadToolCursor(99, QStringLiteral("Cursor_099"));
         FAIL();
     } catch (const platform::Error& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Can not load the cursor [Cursor_099]"));
+        EXPECT_EQ(e.Message(), QStringLiteral("カーソル「Cursor_099」を読み込めません"));
     }
 }
 
@@ -235,6 +235,92 @@ TEST_F(KeyboardTest, ReturnOnAFocusedPushButtonPressesIt) {
     form->Btn_Shikake_Or_Point->setFocus();
     QTest::keyClick(form->Btn_Shikake_Or_Point, Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_FALSE(form->IsRigMode());
+}
+
+// Keys pressed after drawing with the mouse press no button: the surface
+// took the keyboard with the press. From a fresh start (the mode button
+// focused) and after a mouse click on 全　消　去, Return and Space leave mode
+// and drawing alone. Tab still passes the surface by.
+TEST_F(KeyboardTest, KeysAfterAPressOnTheSurfacePressNoButton) {
+    ASSERT_EQ(QApplication::focusWidget(), form->Btn_Shikake_Or_Point);
+    Click(form->RigButton(1));  // a part stamp
+    const auto stampAt = [&](int x, int y) {
+        QTest::mouseClick(Surface(), Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+        QApplication::processEvents();
+    };
+    struct Step {
+        const char* name;
+        QAbstractButton* clickedFirst;  // with the mouse, before drawing
+        Qt::Key key;
+    };
+    const Step steps[] = {
+        {"Return after start-up", nullptr, Qt::Key_Return},
+        {"Space after start-up", nullptr, Qt::Key_Space},
+        {"Space after 全　消　去", form->Button_Clear, Qt::Key_Space},
+        {"Return after 全　消　去", form->Button_Clear, Qt::Key_Return},
+        {"Enter after the mode button", form->Btn_Shikake_Or_Point, Qt::Key_Enter},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        if (s.clickedFirst) {
+            QTest::mouseClick(s.clickedFirst, Qt::LeftButton);
+            if (s.clickedFirst == form->Btn_Shikake_Or_Point) QTest::mouseClick(s.clickedFirst, Qt::LeftButton);
+            Click(form->RigButton(1));
+        }
+        ASSERT_TRUE(form->IsRigMode());
+        stampAt(120, 140);
+        stampAt(300, 260);
+        const QImage drawn = form->Image1->Picture().Image();
+        ASSERT_NE(drawn, platform::Bitmap(500, 500).Image()) << "the stamps drew";
+        EXPECT_EQ(QApplication::focusWidget(), Surface());
+        boxes.clear();
+        QTest::keyClick(static_cast<QWidget*>(nullptr), s.key);
+        QApplication::processEvents();
+        EXPECT_TRUE(form->IsRigMode());
+        EXPECT_EQ(form->Image1->Picture().Image(), drawn);
+        EXPECT_TRUE(boxes.empty());
+    }
+    // The Tab order is the form's: from the surface, Tab goes to a control
+    // and never back to the surface.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), Surface());
+    EXPECT_EQ(Surface()->focusPolicy(), Qt::ClickFocus);
+    const std::vector<QWidget*> round = TabRound();
+    EXPECT_EQ(std::count(round.begin(), round.end(), Surface()), 0);
+}
+
+// Escape in an open text box closes it without drawing; the tool goes back
+// to the default one as after Return, and the next Return presses nothing.
+TEST_F(KeyboardTest, EscapeClosesATextBoxWithoutDrawing) {
+    struct Case {
+        const char* mode;
+        bool rig;
+    };
+    for (const Case& c : {Case{"rig", true}, Case{"point map", false}}) {
+        SCOPED_TRACE(c.mode);
+        if (!c.rig) form->Btn_Shikake_Or_PointClick();
+        QLineEdit* box = c.rig ? form->Edit_X : form->Edit_Y;
+        if (c.rig) {
+            Click(form->RigButton(29));
+        } else {
+            Click(form->R_Group1->Button(2));  // the parts set
+            Click(form->MapButton(8));         // its text tool
+        }
+        const QImage before = form->Image1->Picture().Image();
+        QTest::mouseClick(Surface(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+        ASSERT_TRUE(box->hasFocus());
+        QTest::keyClicks(box, QStringLiteral("Hook"));
+        QTest::keyClick(box, Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_TRUE(box->size().isEmpty());
+        EXPECT_TRUE(box->text().isEmpty());
+        EXPECT_EQ(form->Image1->Picture().Image(), before);
+        EXPECT_EQ(QApplication::focusWidget(), Surface());
+        EXPECT_TRUE(c.rig ? form->S_Btn_Default->isChecked() : form->S2_Btn0->isChecked());
+        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Return);
+        EXPECT_EQ(form->IsRigMode(), c.rig);
+        EXPECT_EQ(form->Image1->Picture().Image(), before);
+    }
 }
 
 TEST_F(KeyboardTest, TabStopsOnlyAtControlsTheUserCanSee) {
