@@ -83,16 +83,26 @@ void Register() {
     for (int index : {0, 1}) {
         const std::string size = std::to_string(kSizes[index].width) + "x" + std::to_string(kSizes[index].height);
         benchmark::RegisterBenchmark(("BM_Djpeg_Reference/" + size).c_str(), BM_Djpeg_Reference)
-            ->Arg(index)->Unit(benchmark::kMillisecond)->UseRealTime();
+            ->Arg(index)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
         benchmark::RegisterBenchmark(("BM_ReadJpegFile/" + size).c_str(), BM_ReadJpegFile)
-            ->Arg(index)->Unit(benchmark::kMillisecond)->UseRealTime();
+            ->Arg(index)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
     }
 }
 
+// The loads of a series of photos, one after another. The first load of a
+// process takes fresh memory from the system and is reported on its own
+// (first_vs_djpeg); vs_djpeg is the mean of the loads after it.
 void BM_ReadJpegFile(benchmark::State& state) {
     const int index = static_cast<int>(state.range(0));
     const QString path = Photo(index).path;
     const Size size = kSizes[index];
+    static double firstSeconds[2] = {0, 0};
+    if (firstSeconds[index] == 0) {
+        const auto t0 = std::chrono::steady_clock::now();
+        const QImage first = platform::ReadJpegFile(path);
+        firstSeconds[index] = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        if (first.size() != QSize(size.width, size.height)) state.SkipWithError("wrong size");
+    }
     double total = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
@@ -101,8 +111,10 @@ void BM_ReadJpegFile(benchmark::State& state) {
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         if (img.width() != size.width || img.height() != size.height) state.SkipWithError("wrong size");
     }
-    if (g_djpegSeconds[index] > 0)
+    if (g_djpegSeconds[index] > 0) {
         state.counters["vs_djpeg"] = total / static_cast<double>(state.iterations()) / g_djpegSeconds[index];
+        state.counters["first_vs_djpeg"] = firstSeconds[index] / g_djpegSeconds[index];
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <cerrno>
 #include <exception>
 #include <new>
@@ -45,13 +46,15 @@ QString ReadFailureText(const QString& path, const QString& systemText) {
     return QStringLiteral("ファイル「%1」を開けません").arg(Shown(path));
 }
 
-QString WriteFailureText(const QString& path, const QString& systemText) {
+QString WriteFailureText(const QString& path, const QString& systemText, qint64 bytesNeeded) {
     const QFileInfo info(path);
     if (info.isDir()) return QStringLiteral("「%1」はフォルダーです").arg(Shown(path));
     const QFileInfo folder(info.absolutePath());
     if (!folder.exists()) return QStringLiteral("保存先のフォルダー「%1」がありません").arg(Shown(folder.filePath()));
     if (!folder.isDir()) return QStringLiteral("保存先「%1」はフォルダーではありません").arg(Shown(folder.filePath()));
-    if (SaysErrno(systemText, ENOSPC) || SaysErrno(systemText, EDQUOT))
+    const QStorageInfo disk(folder.absoluteFilePath());
+    const bool noRoom = bytesNeeded > 0 && disk.isValid() && disk.bytesAvailable() >= 0 && disk.bytesAvailable() < bytesNeeded;
+    if (noRoom || SaysErrno(systemText, ENOSPC) || SaysErrno(systemText, EDQUOT))
         return QStringLiteral("ディスクの空きが足りないため、「%1」を書き込めません").arg(Shown(path));
     if (SaysErrno(systemText, EROFS))
         return QStringLiteral("読み取り専用のディスクのため、「%1」を書き込めません").arg(Shown(path));

@@ -32,6 +32,8 @@ QString ReadFailureText(const QString& path, const QString& systemText);
 
 // Why `path` could not be written (its folder missing, a folder of that
 // name, no permission, disk full, read-only disk); `systemText` as above.
-QString WriteFailureText(const QString& path, const QString& systemText);
+// `bytesNeeded`, when known, tells a full disk also where the system's text
+// does not (less room left on it than the file needs).
+QString WriteFailureText(const QString& path, const QString& systemText, qint64 bytesNeeded = 0);
 
 }  // namespace platform

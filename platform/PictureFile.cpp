@@ -195,15 +195,19 @@ void WriteAtomically(const QImage& image, const QString& path, const char* forma
     if (QFileInfo(path).isDir()) throw Error(WriteFailureText(path, QString()));
     QSaveFile file(path);
     file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly)) throw Error(WriteFailureText(path, file.errorString()));
+    // Room the file needs, at most: 32-bit pixels and headers.
+    const qint64 bytes = image.sizeInBytes() + 4096;
+    if (!file.open(QIODevice::WriteOnly)) throw Error(WriteFailureText(path, file.errorString(), bytes));
     QImageWriter writer(&file, format);
     if (!writer.write(image)) {
-        // The writer's own text is generic; the device's tells the cause.
+        // The writer's own text is generic; the device's tells the cause,
+        // once what is still buffered has met the same fault.
+        file.flush();
         const QString reason = file.errorString();
         file.cancelWriting();
-        throw Error(WriteFailureText(path, reason));
+        throw Error(WriteFailureText(path, reason, bytes));
     }
-    if (!file.commit()) throw Error(WriteFailureText(path, file.errorString()));
+    if (!file.commit()) throw Error(WriteFailureText(path, file.errorString(), bytes));
 }
 
 }  // namespace

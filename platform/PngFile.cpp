@@ -107,20 +107,20 @@ QImage ReadPngFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) throw Error(ReadFailureText(path, file.errorString()));
     if (!file.peek(kSignatureBytes).startsWith(QByteArray(kSignature, kSignatureBytes))) throw Error(InvalidPng());
-    QSize size;
-    {
-        // The size comes from the header: no pixel memory for a picture we
-        // refuse.
-        QImageReader header(&file, "PNG");
-        size = header.size();
-    }
-    if (!size.isValid()) throw Error(InvalidPng());
-    if (!PictureSizeAllowed(size.width(), size.height())) throw Error(PictureTooLargeText(size.width(), size.height()));
+    // The size comes from the header chunk, read here: no pixel memory for
+    // a picture we refuse, and a size beyond what Qt's reader reports is
+    // still named.
+    const QByteArray ihdr = file.peek(kSignatureBytes + 8 + 13);
+    if (ihdr.size() < kSignatureBytes + 8 + 13 || ihdr.mid(kSignatureBytes + 4, 4) != "IHDR") throw Error(InvalidPng());
+    const quint32 width = qFromBigEndian<quint32>(ihdr.constData() + kSignatureBytes + 8);
+    const quint32 height = qFromBigEndian<quint32>(ihdr.constData() + kSignatureBytes + 12);
+    if (width == 0 || height == 0 || width > 0x7FFFFFFFu || height > 0x7FFFFFFFu) throw Error(InvalidPng());
+    if (!PictureSizeAllowed(width, height)) throw Error(PictureTooLargeText(width, height));
+    const QSize size{int(width), int(height)};
     AllowLargePictureReads();
     if (!file.seek(0)) throw Error(ReadFailureText(path, file.errorString()));
     // Only the 16-bit kinds need the whole file at hand.
-    const QByteArray head = file.peek(kSignatureBytes + 8 + 13);
-    if (head.size() == kSignatureBytes + 8 + 13 && uchar(head[kSignatureBytes + 8 + 8]) == 16) {
+    if (uchar(ihdr[kSignatureBytes + 8 + 8]) == 16) {
         const Transparent16 t = FindTransparent16(file.readAll());
         if (t.applies) {
             QBuffer buffer;

@@ -103,13 +103,13 @@ protected:
     void Save(const QString& name, const QString& filter = QString()) {
         editor::SetPictureDialogHook([this, name, filter](QFileDialog* dlg) {
             if (!filter.isEmpty()) {
+                // With the keyboard on the list of types, as a user would.
                 auto* combo = dlg->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
                 ASSERT_NE(combo, nullptr);
-                for (int i = 0; i < combo->count(); ++i)
-                    if (combo->itemText(i).startsWith(filter)) {
-                        combo->setCurrentIndex(i);
-                        emit combo->activated(i);
-                    }
+                QTest::keyClick(combo, Qt::Key_Home);
+                for (int i = 0; i < combo->count() && !combo->currentText().startsWith(filter); ++i)
+                    QTest::keyClick(combo, Qt::Key_Down);
+                ASSERT_TRUE(combo->currentText().startsWith(filter));
             }
             dlg->setDirectory(d);
             dlg->selectFile(name);
@@ -211,7 +211,7 @@ TEST_F(ErrorTexts, EachFailureGivesItsJapaneseText) {
         c.act();
         c.after();
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].text, c.text);
+        EXPECT_EQ(boxes[0].text, c.text) << boxes[0].text.toStdString();
         EXPECT_EQ(boxes[0].kind, c.kind);
         EXPECT_TRUE(IsJapaneseApartFromNames(boxes[0].text)) << boxes[0].text.toStdString();
         EXPECT_EQ(form->Image1->Picture().Image(), start) << "the drawing is kept";
@@ -279,7 +279,7 @@ TEST_F(ErrorTexts, SaveFollowsTheTypedExtension) {
         Save(QString::fromLatin1(c.typed), QString::fromUtf8(c.filter));
         const QString path = d + "/" + QString::fromLatin1(c.written);
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].text, QStringLiteral("ファイルに保存しました") + path);
+        EXPECT_EQ(boxes[0].text, QStringLiteral("ファイルに保存しました") + path) << boxes[0].text.toStdString();
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_TRUE(f.readAll().startsWith(c.magic));

@@ -154,7 +154,7 @@ TEST(PictureFileErrors, EachCauseHasItsJapaneseText) {
         } else {
             text = ReadError(c.act);
         }
-        EXPECT_EQ(text, c.text);
+        EXPECT_EQ(text, c.text) << text.toStdString();
         EXPECT_TRUE(FitsCp932(text));
     }
 }
