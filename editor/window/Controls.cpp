@@ -1,5 +1,6 @@
 #include "editor/window/Controls.h"
 
+
 #include <QCursor>
 #include <QEvent>
 #include <QKeyEvent>
@@ -10,6 +11,7 @@
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
 #include <QStyledItemDelegate>
+#include <algorithm>
 #include <cmath>
 
 // ---------------------------------------------------------------- TPanel
@@ -177,12 +179,27 @@ void TRadioGroup::Arrange() {
     if (buttons_.empty()) return;
     const int top = fontMetrics().height() + 2;
     const int rows = (static_cast<int>(buttons_.size()) + columns_ - 1) / columns_;
-    const int colWidth = (width() - 8) / columns_;
+    const int available = width() - 8;
     const int rowHeight = rows > 0 ? (height() - top - 4) / rows : 0;
+    // Each column as wide as its widest item, the room left shared out
+    // after them, so that no caption runs into the next item; equal columns
+    // when the captions need more than there is.
+    std::vector<int> needed(static_cast<size_t>(columns_), 0);
     for (size_t i = 0; i < buttons_.size(); ++i) {
-        const int c = static_cast<int>(i) / rows;
-        const int r = static_cast<int>(i) % rows;
-        buttons_[i]->setGeometry(6 + c * colWidth, top + r * rowHeight, colWidth - 2, rowHeight);
+        int& w = needed[static_cast<size_t>(static_cast<int>(i) / rows)];
+        w = std::max(w, buttons_[i]->sizeHint().width());
+    }
+    int total = 0;
+    for (int w : needed) total += w;
+    const int gap = (available - total) / columns_;
+    int x = 6;
+    for (int c = 0; c < columns_; ++c) {
+        const int colWidth = gap >= 0 ? needed[static_cast<size_t>(c)] + gap : available / columns_;
+        for (int r = 0; r < rows; ++r) {
+            const size_t i = static_cast<size_t>(c * rows + r);
+            if (i < buttons_.size()) buttons_[i]->setGeometry(x, top + r * rowHeight, colWidth - 2, rowHeight);
+        }
+        x += colWidth;
     }
 }
 

@@ -415,6 +415,29 @@ TEST_F(WindowTest, EveryPushButtonCaptionFitsItsButton) {
     EXPECT_EQ(form->Btn_ClipBord->font().pixelSize(), 13);
 }
 
+// Captions stay inside what frames them: every radio item's caption fits
+// its item with air before the next item, and the breakwater width caption
+// lies inside its frame.
+TEST_F(WindowTest, CaptionsStayInsideTheirFrames) {
+    form->Btn_Shikake_Or_PointClick();
+    QApplication::processEvents();
+    for (TRadioGroup* g : form->findChildren<TRadioGroup*>()) {
+        SCOPED_TRACE(g->objectName().toStdString());
+        for (int i = 0; i < g->Items().size(); ++i) {
+            QRadioButton* b = g->Button(i);
+            EXPECT_LE(b->sizeHint().width(), b->width()) << b->text().toStdString();
+            if (i + 1 < g->Items().size() && g->Button(i + 1)->y() == b->y())
+                EXPECT_GE(g->Button(i + 1)->x() - (b->x() + b->sizeHint().width()), 2) << b->text().toStdString();
+            EXPECT_LE(b->geometry().right(), g->width() - 2);
+        }
+    }
+    const QRect frame = form->Bevel2->geometry().adjusted(1, 1, -1, -1);
+    const QLabel* caption = form->Label_Hato;
+    const int textWidth = caption->fontMetrics().horizontalAdvance(caption->text());
+    EXPECT_TRUE(frame.contains(caption->geometry())) << caption->geometry().x() << " " << caption->geometry().width();
+    EXPECT_LE(textWidth, caption->width());
+}
+
 TEST_F(WindowTest, ColourItemsAreSixteenPixelsHigh) {
     QAbstractItemView* list = form->ColorBox1->view();
     for (int i = 0; i < form->ColorBox1->count(); ++i) EXPECT_EQ(list->sizeHintForRow(i), 16) << i;
