@@ -243,8 +243,13 @@ TEST_F(KeyboardTest, ReturnOnAFocusedPushButtonPressesIt) {
 // and drawing alone. Tab still passes the surface by.
 TEST_F(KeyboardTest, KeysAfterAPressOnTheSurfacePressNoButton) {
     ASSERT_EQ(QApplication::focusWidget(), form->Btn_Shikake_Or_Point);
-    Click(form->RigButton(1));  // a part stamp
+    // A part stamp; the tool is chosen again for each, as a stamp puts it
+    // back to none.
     const auto stampAt = [&](int x, int y) {
+        Click(form->RigButton(1));
+        // The stamp handler reads the screen cursor, which offscreen clicks
+        // do not move.
+        QCursor::setPos(Surface()->mapToGlobal(QPoint(x, y)));
         QTest::mouseClick(Surface(), Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
         QApplication::processEvents();
     };
@@ -265,13 +270,19 @@ TEST_F(KeyboardTest, KeysAfterAPressOnTheSurfacePressNoButton) {
         if (s.clickedFirst) {
             QTest::mouseClick(s.clickedFirst, Qt::LeftButton);
             if (s.clickedFirst == form->Btn_Shikake_Or_Point) QTest::mouseClick(s.clickedFirst, Qt::LeftButton);
-            Click(form->RigButton(1));
         }
         ASSERT_TRUE(form->IsRigMode());
         stampAt(120, 140);
         stampAt(300, 260);
         const QImage drawn = form->Image1->Picture().Image();
-        ASSERT_NE(drawn, platform::Bitmap(500, 500).Image()) << "the stamps drew";
+        const auto inkedNear = [&](int x, int y) {
+            for (int dy = -12; dy <= 12; ++dy)
+                for (int dx = -12; dx <= 12; ++dx)
+                    if ((drawn.pixel(x + dx, y + dy) & 0xFFFFFF) != 0xFFFFFF) return true;
+            return false;
+        };
+        ASSERT_TRUE(inkedNear(120, 140)) << "the first stamp drew";
+        ASSERT_TRUE(inkedNear(300, 260)) << "the second stamp drew";
         EXPECT_EQ(QApplication::focusWidget(), Surface());
         boxes.clear();
         QTest::keyClick(static_cast<QWidget*>(nullptr), s.key);
@@ -307,6 +318,7 @@ TEST_F(KeyboardTest, EscapeClosesATextBoxWithoutDrawing) {
             Click(form->MapButton(8));         // its text tool
         }
         const QImage before = form->Image1->Picture().Image();
+        QCursor::setPos(Surface()->mapToGlobal(QPoint(100, 100)));
         QTest::mouseClick(Surface(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
         ASSERT_TRUE(box->hasFocus());
         QTest::keyClicks(box, QStringLiteral("Hook"));
