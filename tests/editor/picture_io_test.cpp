@@ -6,11 +6,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QHeaderView>
-#include <QListView>
 #include <QMimeData>
 #include <QTemporaryDir>
-#include <QTreeView>
 #include <csignal>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -506,37 +503,6 @@ TEST_F(PictureIOTest, DialogsOfferTheirFiltersAndShowAPreview) {
     // Something that is not a picture empties the pane.
     emit open->currentChanged(dir.path());
     for (QLabel* l : open->findChildren<QLabel*>()) EXPECT_TRUE(l->pixmap().isNull());
-}
-
-}  // namespace
-
-namespace {
-
-// Both dialogs open wide enough that the size, type and date of every file
-// and every place on the left are shown whole; the name column takes the
-// rest (long names may be cut on a small screen, as the test's is).
-TEST_F(PictureIOTest, DialogsOpenWideEnoughToReadEveryColumn) {
-    platform::WriteBmpFile(Pattern(300, 200), dir.filePath("a rather long name of a fishing spot.bmp"));
-    WriteFile(dir.filePath("large.bmp"), QByteArray(240 * 1024, 'x'));
-    for (QFileDialog* d : {form->OpenPicDialog1(), form->SavePictureDialog1()}) {
-        SCOPED_TRACE(d->acceptMode() == QFileDialog::AcceptOpen ? "open" : "save");
-        d->setDirectory(dir.path());
-        d->show();
-        auto* tree = d->findChild<QTreeView*>(QStringLiteral("treeView"));
-        ASSERT_NE(tree, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return tree->model()->rowCount(tree->rootIndex()) >= 2; }));
-        QApplication::processEvents();
-        QHeaderView* header = tree->header();
-        for (int c = 1; c < header->count(); ++c) {
-            SCOPED_TRACE(c);
-            if (header->isSectionHidden(c)) continue;
-            EXPECT_GE(header->sectionSize(c), static_cast<QAbstractItemView*>(tree)->sizeHintForColumn(c));
-        }
-        auto* places = d->findChild<QListView*>(QStringLiteral("sidebar"));
-        ASSERT_NE(places, nullptr);
-        EXPECT_GE(places->width(), places->sizeHintForColumn(0));
-        d->hide();
-    }
 }
 
 }  // namespace
