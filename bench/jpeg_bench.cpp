@@ -1,6 +1,8 @@
-// Loading a 4000 x 3000 JPEG file with the program's reader, against
-// libjpeg-turbo's own djpeg decoding the same file in a child process.
-// Reported as vs_djpeg = our time / djpeg's time (below 1 is faster).
+// Loading a 4000 x 3000 and a 12000 x 9000 JPEG file with the program's
+// reader, against libjpeg-turbo's own djpeg decoding the same file in a child
+// process. Reported as vs_djpeg = our time / djpeg's time (below 1 is
+// faster), for each size: a cost that grows faster than the picture shows
+// as a higher ratio for the larger one.
 #include <benchmark/benchmark.h>
 
 #include <QFile>
@@ -19,18 +21,22 @@
 
 namespace {
 
-constexpr int kWidth = 4000, kHeight = 3000;
+struct Size {
+    int width, height;
+};
+constexpr Size kSizes[] = {{4000, 3000}, {12000, 9000}};
 
 // A photo-like picture: smooth gradients with fine texture, quality 90,
 // 4:2:0 chroma, as cameras write them.
-QByteArray MakePhotoJpeg() {
+QByteArray MakePhotoJpeg(Size size) {
     unsigned seed = 12345;
-    return MakeJpeg({.width = kWidth, .height = kHeight, .quality = 90, .pixel = [&seed](int x, int y) {
+    const int w = size.width, h = size.height;
+    return MakeJpeg({.width = w, .height = h, .quality = 90, .pixel = [&seed, w, h](int x, int y) {
                          seed = seed * 1103515245u + 12345u;
                          const int noise = static_cast<int>((seed >> 16) & 15) - 8;
                          return std::vector<uint8_t>{
-                             static_cast<uint8_t>(std::clamp(x * 255 / kWidth + noise, 0, 255)),
-                             static_cast<uint8_t>(std::clamp(y * 255 / kHeight + noise, 0, 255)),
+                             static_cast<uint8_t>(std::clamp(x * 255 / w + noise, 0, 255)),
+                             static_cast<uint8_t>(std::clamp(y * 255 / h + noise, 0, 255)),
                              static_cast<uint8_t>(std::clamp(((x / 40 + y / 40) % 2) * 120 + 60 + noise, 0, 255))};
                      }});
 }
@@ -38,51 +44,86 @@ QByteArray MakePhotoJpeg() {
 struct Fixture {
     QTemporaryDir dir;
     QString path;
-    Fixture() {
-        path = dir.filePath("photo.jpg");
+    explicit Fixture(Size size) {
+        path = dir.filePath(QStringLiteral("photo_%1x%2.jpg").arg(size.width).arg(size.height));
         QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(MakePhotoJpeg()) < 0) std::abort();
+        if (!f.open(QIODevice::WriteOnly) || f.write(MakePhotoJpeg(size)) < 0) std::abort();
     }
 };
 
-Fixture& Photo() {
-    static Fixture f;
-    return f;
+Fixture& Photo(int index) {
+    static Fixture small(kSizes[0]);
+    if (index == 0) return small;
+    static Fixture large(kSizes[1]);
+    return large;
 }
 
-double g_djpegSeconds = 0;  // mean per decode, from the reference run
+double g_djpegSeconds[2] = {0, 0};  // mean per decode, from the reference runs
 
 void RunDjpeg(const std::string& path) {
     if (!RunProgram({"djpeg", "-outfile", "/dev/null", path})) std::abort();
 }
 
 void BM_Djpeg_Reference(benchmark::State& state) {
-    const std::string path = Photo().path.toStdString();
+    const int index = static_cast<int>(state.range(0));
+    const std::string path = Photo(index).path.toStdString();
     double total = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         RunDjpeg(path);
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
-    g_djpegSeconds = total / static_cast<double>(state.iterations());
+    g_djpegSeconds[index] = total / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_Djpeg_Reference)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+void BM_ReadJpegFile(benchmark::State& state);
+
+// Each size's reference just before its own measurement.
+void Register() {
+    for (int index : {0, 1}) {
+        const std::string size = std::to_string(kSizes[index].width) + "x" + std::to_string(kSizes[index].height);
+        benchmark::RegisterBenchmark(("BM_Djpeg_Reference/" + size).c_str(), BM_Djpeg_Reference)
+            ->Arg(index)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+        benchmark::RegisterBenchmark(("BM_ReadJpegFile/" + size).c_str(), BM_ReadJpegFile)
+            ->Arg(index)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+    }
+}
+
+// The loads of a series of photos, one after another. The first load of a
+// process takes fresh memory from the system and is reported on its own
+// (first_vs_djpeg); vs_djpeg is the mean of the loads after it.
 void BM_ReadJpegFile(benchmark::State& state) {
-    const QString path = Photo().path;
+    const int index = static_cast<int>(state.range(0));
+    const QString path = Photo(index).path;
+    const Size size = kSizes[index];
+    static double firstSeconds[2] = {0, 0};
+    if (firstSeconds[index] == 0) {
+        const auto t0 = std::chrono::steady_clock::now();
+        const QImage first = platform::ReadJpegFile(path);
+        firstSeconds[index] = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        if (first.size() != QSize(size.width, size.height)) state.SkipWithError("wrong size");
+    }
     double total = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         QImage img = platform::ReadJpegFile(path);
         benchmark::DoNotOptimize(img.constBits());
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        if (img.width() != kWidth || img.height() != kHeight) state.SkipWithError("wrong size");
+        if (img.width() != size.width || img.height() != size.height) state.SkipWithError("wrong size");
     }
-    if (g_djpegSeconds > 0)
-        state.counters["vs_djpeg"] = total / static_cast<double>(state.iterations()) / g_djpegSeconds;
+    if (g_djpegSeconds[index] > 0) {
+        state.counters["vs_djpeg"] = total / static_cast<double>(state.iterations()) / g_djpegSeconds[index];
+        state.counters["first_vs_djpeg"] = firstSeconds[index] / g_djpegSeconds[index];
+    }
 }
-BENCHMARK(BM_ReadJpegFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    Register();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFile>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <algorithm>
 
 #include "editor/map/MapCodes.h"
 #include "editor/resources/Art.h"
@@ -113,9 +115,18 @@ TForm_Main::TForm_Main(QWidget* parent) : QWidget(parent) {
     S2_Btn0->SetGlyph(editor::MapArrowGlyph());
     S2_Btn0->SetDown();
     Label_Point->clear();
-    // The width caption is as wide as its text (it sizes itself, like the
-    // other labels).
-    Label_Hato->resize(Label_Hato->sizeHint().width(), Label_Hato->height());
+    // The width caption sizes itself to its text, like the other labels, but
+    // stays inside its frame: condensed when the text is wider than the
+    // frame's inside, and centred in it.
+    {
+        const int inside = Bevel2->width() - 2 * Bevel2->frameWidth() - 2;
+        QFont f = Label_Hato->font();
+        for (int stretch = 100; stretch > 50 && QFontMetrics(f).horizontalAdvance(Label_Hato->text()) > inside; stretch -= 2)
+            f.setStretch(stretch - 2);
+        Label_Hato->setFont(f);
+        const int width = std::min(Label_Hato->sizeHint().width(), inside);
+        Label_Hato->setGeometry(Bevel2->x() + (Bevel2->width() - width) / 2, Label_Hato->y(), width, Label_Hato->height());
+    }
     for (QPushButton* b : findChildren<QPushButton*>()) {
         // Return on a focused push button presses it, as on Windows (Qt
         // leaves that to dialogs and to Space).
@@ -197,6 +208,10 @@ bool TForm_Main::eventFilter(QObject* watched, QEvent* event) {
         platform::Application::Guard([this]() { Btn_Undo_1MouseMove(); });
     } else if ((watched == Edit_X || watched == Edit_Y) && event->type() == QEvent::KeyPress) {
         auto* ke = static_cast<QKeyEvent*>(event);
+        if (ke->key() == Qt::Key_Escape) {
+            platform::Application::Guard([&]() { CancelTextBox(static_cast<QLineEdit*>(watched)); });
+            return true;
+        }
         QChar key;
         if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter)
             key = QChar(13);
@@ -314,7 +329,7 @@ void TForm_Main::Button1Click() { close(); }
 void TForm_Main::LoadToolCursor(int code, const QString& name) {
     QCursor cursor;
     if (!platform::LoadCursorResource(name, &cursor))
-        throw platform::Error(QStringLiteral("Can not load the cursor [") + name + QStringLiteral("]"));
+        throw platform::Error(QStringLiteral("カーソル「%1」を読み込めません").arg(name));
     platform::Screen::RegisterCursor(code, cursor);
 }
 

@@ -177,6 +177,9 @@ public:
     void OpenTextBox(QLineEdit* box, int X, int Y);
     // Empties and hides `box`; it gives up the keyboard.
     void CloseTextBox(QLineEdit* box);
+    // Escape in an open box: closed without drawing its text, the tool back
+    // to the default one as after Return; the keyboard goes to the surface.
+    void CancelTextBox(QLineEdit* box);
 
     // The drawing surface's canvas.
     platform::Canvas& SurfaceCanvas();

@@ -1,5 +1,6 @@
-// libFuzzer target: the bitmap reader (our header checks in front of Qt's
-// BMP decoder) on arbitrary bytes.
+// libFuzzer target: our own bitmap decoder (header checks, palettes, bit
+// fields, RLE) on arbitrary bytes. Any outcome but a picture or
+// platform::Error is a fault.
 #include <QByteArray>
 #include <cstddef>
 #include <cstdint>

@@ -7,6 +7,7 @@
 #include <QString>
 #include <cstddef>
 #include <cstdint>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include "platform/Error.h"
@@ -14,19 +15,24 @@
 
 namespace {
 
+// The input lives in an anonymous in-memory file, reached by its /proc
+// path: nothing is left behind when the run ends, however it ends.
+int InputFd() {
+    static const int fd = memfd_create("preview_fuzz", 0);
+    return fd;
+}
+
 const QString& Path() {
-    static const QString path = QStringLiteral("/tmp/preview_fuzz_%1.bin").arg(getpid());
+    static const QString path = QStringLiteral("/proc/self/fd/%1").arg(InputFd());
     return path;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    {
-        QFile f(Path());
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) __builtin_trap();
-        f.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
-    }
+    if (InputFd() < 0 || ftruncate(InputFd(), 0) != 0 ||
+        pwrite(InputFd(), data, size, 0) != static_cast<ssize_t>(size))
+        __builtin_trap();
     (void)platform::PreviewIsQuick(Path());
     for (int box : {1, 37, 156}) {
         QSize full;

@@ -56,7 +56,7 @@ QByteArray Bitmap::SaveToBmp() const {
     QBuffer buffer(&out);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "BMP");
-    if (!writer.write(image_)) throw Error(QStringLiteral("Bitmap write failed: ") + writer.errorString());
+    if (!writer.write(image_)) throw Error(QStringLiteral("画像を書き出せません"));
     return out;
 }
 
@@ -68,7 +68,7 @@ void Bitmap::LoadFromBmp(const QByteArray& data) {
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "BMP");
     QImage img;
-    if (!reader.read(&img) || img.isNull()) throw Error(QStringLiteral("Bitmap image is not valid"));
+    if (!reader.read(&img) || img.isNull()) throw Error(DamagedPictureText(PictureKind::Bmp));
     Assign(img);
 }
 

@@ -18,9 +18,9 @@ constexpr int kInfoHeaderBytes = 40;
 constexpr uint32_t kBiRgb = 0, kBiRle8 = 1, kBiRle4 = 2, kBiBitfields = 3, kBiAlphaBitfields = 6;
 constexpr QRgb kBlack = 0xFF000000u;
 
-QString InvalidBitmap() { return QStringLiteral("Bitmap image is not valid"); }
+QString InvalidBitmap() { return DamagedPictureText(PictureKind::Bmp); }
 [[noreturn]] void Invalid() { throw Error(InvalidBitmap()); }
-[[noreturn]] void Cancelled() { throw Error(QStringLiteral("Bitmap reading cancelled")); }
+[[noreturn]] void Cancelled() { throw Error(QStringLiteral("画像の読み込みを取り消しました")); }
 
 uint32_t U32(const QByteArray& b, int at) { return qFromLittleEndian<quint32>(b.constData() + at); }
 int32_t I32(const QByteArray& b, int at) { return qFromLittleEndian<qint32>(b.constData() + at); }
@@ -156,11 +156,12 @@ QImage DecodeRle(QIODevice* device, const BmpHeader& h, const BmpDecodeOptions& 
     const int step = o.step;
     image.fill(h.palette.empty() ? kBlack : h.palette[0]);
 
-    // Rows are stored bottom-up whatever the sign of the height.
+    // Rows come bottom-up, or top-down when the height is negative (rare for
+    // RLE files, but some programs write them and mean the picture upright).
     int64_t x = 0, y = 0;
     QRgb* line = nullptr;
     auto selectLine = [&] {
-        const int64_t r = height - 1 - y;
+        const int64_t r = h.topDown ? y : height - 1 - y;
         line = (y < height && r % step == 0) ? reinterpret_cast<QRgb*>(image.scanLine(int(r / step))) : nullptr;
     };
     auto put = [&](unsigned index) {
@@ -297,19 +298,19 @@ BmpHeader ReadBmpHeader(QIODevice* device) {
 }
 
 QImage DecodeBmp(QIODevice* device, const BmpDecodeOptions& o) {
-    if (o.step < 1) throw Error(QStringLiteral("Bitmap step must be at least 1"));
+    if (o.step < 1) throw Error(QStringLiteral("間引きの幅は 1 以上にしてください"));
     // Header first: no pixel memory is touched for a picture we refuse.
     const BmpHeader h = ReadBmpHeader(device);
     const QSize size = h.size;
     if (!PictureSizeAllowed(size.width(), size.height()) || int64_t(size.width()) * size.height() > o.maxPixels)
-        throw Error(QStringLiteral("Bitmap too large: %1 x %2").arg(size.width()).arg(size.height()));
+        throw Error(PictureTooLargeText(size.width(), size.height()));
 
     CheckCancel(o);
     const int outWidth = (size.width() + o.step - 1) / o.step;
     const int outHeight = (size.height() + o.step - 1) / o.step;
     QImage image(outWidth, outHeight, QImage::Format_RGB32);
     if (image.isNull())
-        throw Error(QStringLiteral("Not enough memory for a %1 x %2 picture").arg(size.width()).arg(size.height()));
+        throw Error(NoMemoryForPictureText(size.width(), size.height()));
     if (h.compression == kBiRle8 || h.compression == kBiRle4) return DecodeRle(device, h, o, std::move(image));
     return DecodeRows(device, h, o, std::move(image));
 }

@@ -6,6 +6,7 @@
 #include <sys/mman.h>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 // jpeglib.h needs size_t and FILE declared first; jerror.h after it, so
 // that it sees the library's configuration.
@@ -38,6 +39,8 @@ struct ErrorManager {
     bool deferEndOfData;
     bool sawEndOfData;
     char endOfDataMessage[JMSG_LENGTH_MAX];
+    // What the user is told: the library's message is for developers.
+    enum Cause { kDamaged, kTruncated, kUnsupported, kCancelled } cause;
 };
 
 struct Progress {
@@ -57,10 +60,17 @@ struct Progress {
     // Once the data has run out, whatever goes wrong next (a marker segment
     // read into the library's stand-in end marker, a scan cut short) comes
     // from the data being cut: say so.
-    if (err->sawEndOfData)
+    if (err->sawEndOfData) {
         std::memcpy(err->message, err->endOfDataMessage, sizeof err->message);
-    else
+        err->cause = ErrorManager::kTruncated;
+    } else {
         (*cinfo->err->format_message)(cinfo, err->message);
+        // The scan's data ending before the picture does (a marker where
+        // data should be) is a cut file too, closed by an end marker.
+        const int code = err->pub.msg_code;
+        if (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER || code == JERR_INPUT_EOF || code == JERR_INPUT_EMPTY)
+            err->cause = ErrorManager::kTruncated;
+    }
     JumpOut(cinfo);
 }
 
@@ -120,6 +130,7 @@ void OnProgress(j_common_ptr cinfo) {
     }
     if (progress->options && progress->options->cancelled && progress->options->cancelled()) {
         std::snprintf(progress->err->message, sizeof progress->err->message, "Decoding cancelled");
+        progress->err->cause = ErrorManager::kCancelled;
         JumpOut(cinfo);
     }
     NoteScannedComponents(d, progress);
@@ -161,6 +172,7 @@ bool ReadHeaderStage(Decoder* d, const unsigned char* data, size_t size) {
     d->err.pub.error_exit = OnError;
     d->err.pub.emit_message = OnMessage;
     d->err.message[0] = '\0';
+    d->err.cause = ErrorManager::kDamaged;
     if (setjmp(d->err.jump)) return false;
     jpeg_create_decompress(&d->cinfo);
     d->created = true;
@@ -197,6 +209,7 @@ bool PrepareStage(Decoder* d, int scaleDenom) {
         default:
             std::snprintf(d->err.message, sizeof d->err.message, "Unsupported JPEG colour space %d",
                           static_cast<int>(cinfo->jpeg_color_space));
+            d->err.cause = ErrorManager::kUnsupported;
             return false;
     }
     cinfo->scale_num = 1;
@@ -267,6 +280,7 @@ bool DecodeStage(Decoder* d, unsigned char* bits, qsizetype bytesPerLine) {
     jpeg_finish_decompress(cinfo);
     if (d->err.sawEndOfData && !(complete && AllComponentsScanned(cinfo, &d->progress))) {
         std::memcpy(d->err.message, d->err.endOfDataMessage, sizeof d->err.message);
+        d->err.cause = ErrorManager::kTruncated;
         return false;
     }
     return true;
@@ -288,28 +302,104 @@ private:
     Decoder d_;
 };
 
-[[noreturn]] void Fail(const Decoder* d, const char* fallback) {
-    const char* text = d->err.message[0] ? d->err.message : fallback;
-    throw Error(QStringLiteral("JPEG error: ") + QString::fromLocal8Bit(text));
+[[noreturn]] void Fail(const Decoder* d) {
+    switch (d->err.cause) {
+        case ErrorManager::kTruncated: throw Error(TruncatedPictureText(PictureKind::Jpeg));
+        case ErrorManager::kUnsupported: throw Error(QStringLiteral("この色の形式の JPEG ファイルは読めません"));
+        case ErrorManager::kCancelled: throw Error(QStringLiteral("画像の読み込みを取り消しました"));
+        case ErrorManager::kDamaged: break;
+    }
+    throw Error(DamagedPictureText(PictureKind::Jpeg));
 }
 
-// A Format_RGB32 image for the decoder to fill. Large pictures get their
-// memory in huge pages where the system offers them: filling 48 MB of fresh
-// small pages costs more page faults than the decoding itself.
+// Memory for large pictures. Fresh memory is the cost that grows with the
+// picture: every page must be faulted in and cleared (on a virtual machine
+// the host may have to supply it again), and small pages make writing a
+// large picture slow through address-translation misses. So large pictures
+// get huge pages where the system offers them, and the block of a large
+// picture that is released is kept for the next one (the next photo of a
+// series), handed back to the system lazily (MADV_FREE): the kernel takes
+// its pages whenever memory runs short, and until then the next picture
+// reuses them without faulting.
+class LargeBlocks {
+public:
+    static constexpr size_t kHugePage = size_t(2) << 20;
+    // Below this a picture gets ordinary memory from QImage.
+    static constexpr size_t kLarge = 2 * kHugePage;
+
+    static void* Take(size_t bytes) {
+        const size_t rounded = Rounded(bytes);
+        void* stale = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            // A spare block fits when it is not far larger than needed.
+            if (spare_ && spareBytes_ >= rounded && spareBytes_ <= 2 * rounded) {
+                void* p = spare_;
+                spare_ = nullptr;
+                return p;
+            }
+            // Otherwise it goes before the new block is taken, so that both
+            // are never held at once.
+            stale = spare_;
+            spare_ = nullptr;
+        }
+        std::free(stale);
+        void* memory = std::aligned_alloc(kHugePage, rounded);
+        if (!memory) return nullptr;
+#ifdef MADV_HUGEPAGE
+        madvise(memory, rounded, MADV_HUGEPAGE);
+#endif
+        return memory;
+    }
+
+    // Gives back a block of `bytes` (as asked of Take).
+    static void Give(void* memory, size_t bytes) {
+        const size_t rounded = Rounded(bytes);
+#ifdef MADV_FREE
+        madvise(memory, rounded, MADV_FREE);
+#endif
+        void* stale = memory;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (!spare_ || spareBytes_ < rounded) {
+                stale = spare_;
+                spare_ = memory;
+                spareBytes_ = rounded;
+            }
+        }
+        std::free(stale);
+    }
+
+private:
+    static size_t Rounded(size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
+    static inline std::mutex mutex_;
+    static inline void* spare_ = nullptr;
+    static inline size_t spareBytes_ = 0;
+};
+
+// A Format_RGB32 image for the decoder to fill.
 QImage NewRgb32Image(int width, int height) {
-    constexpr size_t kHugePage = size_t(2) << 20;
     const size_t bytesPerLine = size_t(width) * 4;
     const size_t bytes = bytesPerLine * size_t(height);
-    if (bytes < 2 * kHugePage) return QImage(width, height, QImage::Format_RGB32);
-    const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-    void* memory = std::aligned_alloc(kHugePage, rounded);
+    if (bytes < LargeBlocks::kLarge) return QImage(width, height, QImage::Format_RGB32);
+    void* memory = LargeBlocks::Take(bytes);
     if (!memory) return {};
-#ifdef MADV_HUGEPAGE
-    madvise(memory, rounded, MADV_HUGEPAGE);
-#endif
-    QImage image(static_cast<uchar*>(memory), width, height, static_cast<qsizetype>(bytesPerLine),
-                 QImage::Format_RGB32, [](void* p) { std::free(p); }, memory);
-    if (image.isNull()) std::free(memory);
+    struct Block {
+        void* memory;
+        size_t bytes;
+    };
+    auto* block = new Block{memory, bytes};
+    QImage image(static_cast<uchar*>(memory), width, height, static_cast<qsizetype>(bytesPerLine), QImage::Format_RGB32,
+                 [](void* b) {
+                     auto* owned = static_cast<Block*>(b);
+                     LargeBlocks::Give(owned->memory, owned->bytes);
+                     delete owned;
+                 },
+                 block);
+    if (image.isNull()) {
+        LargeBlocks::Give(memory, bytes);
+        delete block;
+    }
     return image;
 }
 
@@ -320,17 +410,17 @@ JpegDecodeOptions DefaultJpegOptions() { return JpegDecodeOptions{kMaxPicturePix
 QSize ReadJpegSize(const unsigned char* data, size_t size) {
     DecoderHolder holder;
     Decoder* d = holder.get();
-    if (!ReadHeaderStage(d, data, size)) Fail(d, "Cannot read the JPEG header");
+    if (!ReadHeaderStage(d, data, size)) Fail(d);
     return QSize(static_cast<int>(d->cinfo.image_width), static_cast<int>(d->cinfo.image_height));
 }
 
 QImage DecodeJpeg(const unsigned char* data, size_t size, const JpegDecodeOptions& options) {
     const int denom = options.scaleDenom;
-    if (denom != 1 && denom != 2 && denom != 4 && denom != 8) throw Error(QStringLiteral("JPEG scale must be 1, 2, 4 or 8"));
+    if (denom != 1 && denom != 2 && denom != 4 && denom != 8) throw Error(QStringLiteral("縮小の割合は 1、2、4、8 のどれかです"));
 
     DecoderHolder holder;
     Decoder* d = holder.get();
-    if (!ReadHeaderStage(d, data, size)) Fail(d, "Cannot read the JPEG header");
+    if (!ReadHeaderStage(d, data, size)) Fail(d);
 
     // The header's size decides how much the library will allocate (a
     // progressive picture keeps every coefficient in memory): check it
@@ -338,15 +428,15 @@ QImage DecodeJpeg(const unsigned char* data, size_t size, const JpegDecodeOption
     const int64_t w = d->cinfo.image_width;
     const int64_t h = d->cinfo.image_height;
     if (w < 1 || h < 1 || w > options.maxSide || h > options.maxSide || w * h > options.maxPixels)
-        throw Error(QStringLiteral("JPEG picture too large: %1 x %2").arg(w).arg(h));
+        throw Error(PictureTooLargeText(w, h));
 
-    if (!PrepareStage(d, denom)) Fail(d, "Cannot decode this JPEG file");
+    if (!PrepareStage(d, denom)) Fail(d);
     d->progress.options = &options;
 
     QImage image = NewRgb32Image(static_cast<int>(d->cinfo.output_width), static_cast<int>(d->cinfo.output_height));
-    if (image.isNull()) throw Error(QStringLiteral("Not enough memory for a %1 x %2 picture").arg(w).arg(h));
+    if (image.isNull()) throw Error(NoMemoryForPictureText(w, h));
 
-    if (!DecodeStage(d, image.bits(), image.bytesPerLine())) Fail(d, "Cannot decode this JPEG file");
+    if (!DecodeStage(d, image.bits(), image.bytesPerLine())) Fail(d);
     return image;
 }
 

@@ -6,6 +6,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QSaveFile>
+#include <QtEndian>
 #include <algorithm>
 
 #include "platform/BmpDecoder.h"
@@ -25,8 +26,47 @@ constexpr qint64 kMaxJpegFileBytes = qint64(1) << 30;
 constexpr qint64 kQuickPreviewBytes = qint64(2) << 20;
 constexpr qint64 kQuickPreviewPixels = qint64(1) << 20;
 
-QString CannotOpen(const QString& path, const QString& reason) {
-    return QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason);
+QString KindName(PictureKind kind) {
+    switch (kind) {
+        case PictureKind::Bmp: return QStringLiteral("BMP");
+        case PictureKind::Jpeg: return QStringLiteral("JPEG");
+        case PictureKind::Png: return QStringLiteral("PNG");
+        case PictureKind::Unknown: break;
+    }
+    return QString();
+}
+
+// The picture's size from a JPEG file's frame header, reading only the
+// marker segments in front of it; an invalid size when no frame header
+// comes before the first scan (the decoder then says what is wrong).
+QSize ReadJpegFrameSize(QFile* file) {
+    qint64 at = 2;  // after the start-of-image marker
+    for (int segments = 0; segments < 10000; ++segments) {
+        if (!file->seek(at)) return {};
+        const QByteArray marker = file->read(2);
+        if (marker.size() < 2 || uchar(marker[0]) != 0xFF) return {};
+        const uchar code = uchar(marker[1]);
+        if (code == 0xFF) {  // fill byte before a marker
+            ++at;
+            continue;
+        }
+        if (code == 0x01 || code == 0xD8 || (code >= 0xD0 && code <= 0xD7)) {  // no length
+            at += 2;
+            continue;
+        }
+        if (code == 0xDA || code == 0xD9) return {};  // scan or end before any frame
+        const QByteArray head = file->read(7);
+        if (head.size() < 2) return {};
+        const int length = qFromBigEndian<quint16>(head.constData());
+        const bool frame = code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC;
+        if (frame) {
+            if (head.size() < 7 || length < 8) return {};
+            return QSize(qFromBigEndian<quint16>(head.constData() + 5), qFromBigEndian<quint16>(head.constData() + 3));
+        }
+        if (length < 2) return {};
+        at += 2 + length;
+    }
+    return {};
 }
 
 PictureKind KindOf(const QByteArray& magic) {
@@ -44,10 +84,28 @@ QImage ReadBmpFrom(QIODevice* device, const BmpDecodeOptions& options) {
 
 QImage ReadJpegFrom(QFile* file, const QString& path, const JpegDecodeOptions& options) {
     AllowLargePictureReads();
-    if (file->size() > kMaxJpegFileBytes) throw Error(QStringLiteral("JPEG file too large"));
-    if (!file->seek(0)) throw Error(CannotOpen(path, file->errorString()));
+    // A picture beyond the limit is refused from its frame header, before
+    // the rest of the file is read.
+    const QSize size = ReadJpegFrameSize(file);
+    if (size.isValid() && !size.isEmpty() &&
+        (!PictureSizeAllowed(size.width(), size.height()) ||
+         int64_t(size.width()) * size.height() > options.maxPixels || size.width() > options.maxSide ||
+         size.height() > options.maxSide))
+        throw Error(PictureTooLargeText(size.width(), size.height()));
+    if (file->size() > kMaxJpegFileBytes)
+        throw Error(QStringLiteral("ファイルが大きすぎます（%1 MB）").arg(file->size() >> 20));
+    // Mapped rather than copied where the file system allows it.
+    if (uchar* mapped = file->map(0, file->size())) {
+        struct Unmap {
+            QFile* f;
+            uchar* p;
+            ~Unmap() { f->unmap(p); }
+        } unmap{file, mapped};
+        return DecodeJpeg(mapped, static_cast<size_t>(file->size()), options);
+    }
+    if (!file->seek(0)) throw Error(ReadFailureText(path, file->errorString()));
     const QByteArray data = file->readAll();
-    if (file->error() != QFileDevice::NoError) throw Error(CannotOpen(path, file->errorString()));
+    if (file->error() != QFileDevice::NoError) throw Error(ReadFailureText(path, file->errorString()));
     return DecodeJpeg(reinterpret_cast<const unsigned char*>(data.constData()), static_cast<size_t>(data.size()),
                       options);
 }
@@ -67,6 +125,27 @@ void AllowLargePictureReads() {
     if (QImageReader::allocationLimit() < neededMb) QImageReader::setAllocationLimit(neededMb);
 }
 
+QString DamagedPictureText(PictureKind kind) {
+    if (kind == PictureKind::Unknown) return QStringLiteral("BMP、JPEG、PNG のどれでもないファイルです");
+    return QStringLiteral("%1 ファイルではないか、壊れています").arg(KindName(kind));
+}
+
+QString TruncatedPictureText(PictureKind kind) {
+    return QStringLiteral("%1 ファイルが途中で切れています").arg(KindName(kind));
+}
+
+QString PictureTooLargeText(int64_t width, int64_t height) {
+    return QStringLiteral("画像が大きすぎます（%1 × %2 画素。読み込めるのは一辺 %3 画素、合わせて %4 万画素まで）")
+        .arg(width)
+        .arg(height)
+        .arg(kMaxPictureSide)
+        .arg(kMaxPicturePixels / 10000);
+}
+
+QString NoMemoryForPictureText(int64_t width, int64_t height) {
+    return QStringLiteral("メモリーが足りません（%1 × %2 画素の画像）").arg(width).arg(height);
+}
+
 bool PictureSizeAllowed(int64_t width, int64_t height) {
     return width >= 1 && height >= 1 && width <= kMaxPictureSide && height <= kMaxPictureSide &&
            width * height <= kMaxPicturePixels;
@@ -81,13 +160,13 @@ QImage ReadBmp(const QByteArray& data, int64_t maxPixels) {
 
 QImage ReadBmpFile(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) throw Error(CannotOpen(path, file.errorString()));
+    if (!file.open(QIODevice::ReadOnly)) throw Error(ReadFailureText(path, file.errorString()));
     return ReadBmpFrom(&file, BmpDecodeOptions{kMaxPicturePixels});
 }
 
 QImage ReadJpegFile(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) throw Error(CannotOpen(path, file.errorString()));
+    if (!file.open(QIODevice::ReadOnly)) throw Error(ReadFailureText(path, file.errorString()));
     return ReadJpegFrom(&file, path, DefaultJpegOptions());
 }
 
@@ -99,7 +178,7 @@ PictureKind ReadPictureKind(const QString& path) {
 
 QImage ReadPictureFile(const QString& path, PictureKind assumed) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) throw Error(CannotOpen(path, file.errorString()));
+    if (!file.open(QIODevice::ReadOnly)) throw Error(ReadFailureText(path, file.errorString()));
     PictureKind kind = KindOf(file.peek(3));
     if (kind == PictureKind::Unknown) kind = assumed;
     if (kind == PictureKind::Jpeg) return ReadJpegFrom(&file, path, DefaultJpegOptions());
@@ -112,16 +191,23 @@ namespace {
 // Writes `image` in `format` to a temporary file beside `path` and renames it
 // over `path` only once complete: a failed save leaves any file there as it was.
 void WriteAtomically(const QImage& image, const QString& path, const char* format) {
-    if (image.isNull()) throw Error(QStringLiteral("No picture to save"));
+    if (image.isNull()) throw Error(QStringLiteral("保存する画像がありません"));
+    if (QFileInfo(path).isDir()) throw Error(WriteFailureText(path, QString()));
     QSaveFile file(path);
     file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly)) throw Error(CannotOpen(path, file.errorString()));
+    // Room the file needs, at most: 32-bit pixels and headers.
+    const qint64 bytes = image.sizeInBytes() + 4096;
+    if (!file.open(QIODevice::WriteOnly)) throw Error(WriteFailureText(path, file.errorString(), bytes));
     QImageWriter writer(&file, format);
     if (!writer.write(image)) {
+        // The writer's own text is generic; the device's tells the cause,
+        // once what is still buffered has met the same fault.
+        file.flush();
+        const QString reason = file.errorString();
         file.cancelWriting();
-        throw Error(QStringLiteral("Cannot write \"%1\". %2").arg(path, writer.errorString()));
+        throw Error(WriteFailureText(path, reason, bytes));
     }
-    if (!file.commit()) throw Error(QStringLiteral("Cannot write \"%1\". %2").arg(path, file.errorString()));
+    if (!file.commit()) throw Error(WriteFailureText(path, file.errorString(), bytes));
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 //
 // Readers check the picture's dimensions from the file header before any
 // large allocation and refuse pictures beyond the limit below. Every failure
-// raises platform::Error with a message fit for the error box.
+// raises platform::Error with a Japanese message naming the cause, fit for
+// the error box.
 //
 // Writing is atomic: the picture goes to a temporary file in the target's
 // folder, which replaces the target only once it is complete. A failed write
@@ -30,6 +31,17 @@ inline constexpr int64_t kMaxPicturePixels = 150'000'000;
 
 // True when a picture of width x height may be loaded.
 bool PictureSizeAllowed(int64_t width, int64_t height);
+
+// What a file holds, told by its first bytes (not by its name).
+enum class PictureKind { Unknown, Bmp, Jpeg, Png };
+
+// The readers' refusals, for the error box: not a picture of that kind or
+// damaged, cut short, beyond the size limit (with the picture's size), no
+// memory for the pixels.
+QString DamagedPictureText(PictureKind kind);
+QString TruncatedPictureText(PictureKind kind);
+QString PictureTooLargeText(int64_t width, int64_t height);
+QString NoMemoryForPictureText(int64_t width, int64_t height);
 
 // Qt refuses to read images above its allocation limit (128 MB by default,
 // about 5,800 x 5,800 pixels), far below the pictures we accept. Raises it to
@@ -63,8 +75,6 @@ void WriteBmpFile(const QImage& image, const QString& path);
 QImage ReadPngFile(const QString& path);
 void WritePngFile(const QImage& image, const QString& path);
 
-// What a file holds, told by its first bytes (not by its name).
-enum class PictureKind { Unknown, Bmp, Jpeg, Png };
 PictureKind ReadPictureKind(const QString& path);
 
 // Reads a BMP, JPEG or PNG file by its content, so that a picture whose name

@@ -44,7 +44,7 @@ QRect TileRect(size_t t, int width, int height) {
 void PaintTile(QImage& img, const QRect& r, const QImage& tile) {
     for (int y = 0; y < r.height(); ++y) {
         uchar* row = img.scanLine(r.top() + y);
-        if (!row) throw Error(QStringLiteral("Out of memory restoring a snapshot"));
+        if (!row) throw Error(QStringLiteral("メモリーが足りないため、元に戻せません"));
         std::memcpy(row + r.left() * 4, tile.constScanLine(y), size_t(r.width()) * 4);
     }
 }
@@ -144,7 +144,7 @@ void SnapshotGuard::Detach() {
 }
 
 QRect SnapshotGuard::Restore(const Snapshot& s) {
-    if (s.IsEmpty()) throw Error(QStringLiteral("No snapshot to restore"));
+    if (s.IsEmpty()) throw Error(QStringLiteral("元に戻す画像がありません"));
     const std::shared_ptr<SnapshotData> d = s.d_;
     if (d->owner == this) {
         // Only the tiles changed since the snapshot differ from it.

@@ -1,7 +1,7 @@
 #include "editor/window/Controls.h"
 
-#include <QAccessible>
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QAccessibleWidget>
 #include <QCursor>
 #include <QEvent>
@@ -13,6 +13,7 @@
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
 #include <QStyledItemDelegate>
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -269,12 +270,27 @@ void TRadioGroup::Arrange() {
     if (buttons_.empty()) return;
     const int top = fontMetrics().height() + 2;
     const int rows = (static_cast<int>(buttons_.size()) + columns_ - 1) / columns_;
-    const int colWidth = (width() - 8) / columns_;
+    const int available = width() - 8;
     const int rowHeight = rows > 0 ? (height() - top - 4) / rows : 0;
+    // Each column as wide as its widest item, the room left shared out
+    // after them, so that no caption runs into the next item; equal columns
+    // when the captions need more than there is.
+    std::vector<int> needed(static_cast<size_t>(columns_), 0);
     for (size_t i = 0; i < buttons_.size(); ++i) {
-        const int c = static_cast<int>(i) / rows;
-        const int r = static_cast<int>(i) % rows;
-        buttons_[i]->setGeometry(6 + c * colWidth, top + r * rowHeight, colWidth - 2, rowHeight);
+        int& w = needed[static_cast<size_t>(static_cast<int>(i) / rows)];
+        w = std::max(w, buttons_[i]->sizeHint().width());
+    }
+    int total = 0;
+    for (int w : needed) total += w;
+    const int gap = (available - total) / columns_;
+    int x = 6;
+    for (int c = 0; c < columns_; ++c) {
+        const int colWidth = gap >= 0 ? needed[static_cast<size_t>(c)] + gap : available / columns_;
+        for (int r = 0; r < rows; ++r) {
+            const size_t i = static_cast<size_t>(c * rows + r);
+            if (i < buttons_.size()) buttons_[i]->setGeometry(x, top + r * rowHeight, colWidth - 2, rowHeight);
+        }
+        x += colWidth;
     }
 }
 
@@ -436,6 +452,9 @@ TImage::TImage(QWidget* parent) : QWidget(parent), bitmap_(std::make_unique<plat
     setAttribute(Qt::WA_StaticContents);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
+    // A press here takes the keyboard from the last push button, so that a
+    // Return or Space after drawing presses nothing; Tab passes it by.
+    setFocusPolicy(Qt::ClickFocus);
     Describe();
 }
 
@@ -579,6 +598,9 @@ void TImage::mouseReleaseEvent(QMouseEvent* e) { Release(e, PixelAt(WindowPositi
 
 void TImage::Press(QMouseEvent* e, const QPointF& windowPos, QPoint p) {
     if (e->button() == Qt::LeftButton) leftCaptured_ = true;
+    // Also for presses handed over by the panel around the surface; before
+    // the handler, which may give the focus on to a text box it opens.
+    setFocus(Qt::MouseFocusReason);
     NotePressAt(e, windowPos);
     if (OnMouseDown) OnMouseDown(e->button(), p.x(), p.y());
     Flush();

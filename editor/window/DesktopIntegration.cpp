@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -15,6 +16,9 @@
 #include "editor/Main.h"
 #include "editor/window/PictureIO.h"
 #include "platform/Application.h"
+#include "platform/Dialogs.h"
+#include "platform/Error.h"
+#include "platform/PictureFile.h"
 
 namespace editor {
 
@@ -108,6 +112,18 @@ std::optional<QString> PicturePathFromArguments(const QStringList& arguments) {
 }
 
 void OpenPictureAtStart(TForm_Main& form, const QString& path) {
+    if (LoadBranch(path) == PictureBranch::None) {
+        // The file button would quietly ignore such a name; a file handed
+        // over by the desktop was meant to open, so the user is told why it
+        // does not.
+        QFile file(path);
+        const QString cause =
+            QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)
+                ? platform::ReadFailureText(path, file.errorString())
+                : QStringLiteral("ファイル「%1」は BMP、JPEG、PNG のどれでもありません").arg(path);
+        platform::ShowMessage(LoadFailureText(cause), &form);
+        return;
+    }
     platform::Application::Guard([&]() { form.LoadPictureFile(path); });
 }
 

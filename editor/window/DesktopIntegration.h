@@ -21,7 +21,9 @@ void InstallDesktopIntegration(TForm_Main* form);
 std::optional<QString> PicturePathFromArguments(const QStringList& arguments);
 
 // Loads `path` on a form just shown, as "ファイルから" would load it; what
-// cannot be read goes to the error box and the surface stays as at start.
+// cannot be read gets the box that loading it would show, and the surface
+// stays as at start. A name that takes no load branch gets the unsupported
+// format box with its cause, not silence.
 void OpenPictureAtStart(TForm_Main& form, const QString& path);
 
 // The one local picture file a drag carries, or nothing: several files,

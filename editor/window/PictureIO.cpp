@@ -6,14 +6,22 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCompleter>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMimeData>
 #include <QPixmap>
+#include <QScreen>
+#include <QSplitter>
 #include <QThread>
+#include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <atomic>
 #include <exception>
 #include <stdexcept>
@@ -30,6 +38,8 @@ namespace editor {
 namespace {
 
 constexpr int kPreviewSize = 160;
+// The picture dialogs open at this size (smaller on a small screen).
+constexpr int kDialogWidth = 980, kDialogHeight = 540;
 
 // PNG comes last in both dialogs; the bitmap filter stays the one chosen at
 // first.
@@ -154,6 +164,25 @@ QFileDialog* MakeDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QSt
     auto* pane = new PreviewPane(dialog);
     if (auto* grid = qobject_cast<QGridLayout*>(dialog->layout()))
         grid->addWidget(pane, 1, grid->columnCount(), grid->rowCount() - 1, 1);
+    // Wide enough that size, type and date are read whole: the name column
+    // takes what the others leave.
+    if (auto* tree = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = tree->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int c = 1; c < header->count(); ++c) header->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    }
+    QSize size = dialog->sizeHint().expandedTo(QSize(kDialogWidth, kDialogHeight));
+    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
+    dialog->resize(size);
+    // The places on the left as wide as their names.
+    auto* splitter = dialog->findChild<QSplitter*>(QStringLiteral("splitter"));
+    auto* places = dialog->findChild<QListView*>(QStringLiteral("sidebar"));
+    if (splitter && places && splitter->count() == 2) {
+        const int side = places->sizeHintForColumn(0) + 2 * places->frameWidth() + 12;
+        splitter->setSizes({side, std::max(size.width() - side, side)});
+    }
     QObject::connect(dialog, &QFileDialog::currentChanged, pane, [pane](const QString& path) { pane->Show(path); });
     return dialog;
 }
@@ -235,6 +264,20 @@ std::optional<QString> ExecutePictureDialog(QFileDialog* dialog) {
 
 void SetPictureDialogHook(PictureDialogHook hook) { Hook() = std::move(hook); }
 
+SaveTarget SaveTargetFor(const QString& typedPath, bool pngFilterChosen) {
+    const QString suffix = QFileInfo(typedPath).suffix().toLower();
+    if (suffix == QLatin1String("bmp")) return {typedPath, SaveFormat::Bmp};
+    if (suffix == QLatin1String("png")) return {typedPath, SaveFormat::Png};
+    // "釣果2024.05.01" or "図.jpg": the extension of the chosen format is
+    // added, so that the name never promises another format than the bytes.
+    return pngFilterChosen ? SaveTarget{typedPath + QStringLiteral(".png"), SaveFormat::Png}
+                           : SaveTarget{typedPath + QStringLiteral(".bmp"), SaveFormat::Bmp};
+}
+
+QString LoadFailureText(const QString& cause) {
+    return QStringLiteral("対応していないフォーマットです\n") + cause;
+}
+
 bool SavesAsPng(QFileDialog* saveDialog) {
     // The dialog answers with the filter as its list shows it.
     const QString chosen = saveDialog->selectedNameFilter();
@@ -254,15 +297,16 @@ void TForm_Main::Btn_FileClick() {
         const std::optional<QString> path = editor::ExecutePictureDialog(SavePictureDialog1());
         if (!path) return;
         // Written beside the target and renamed over it only when complete:
-        // a failed save leaves an existing file as it was. The chosen filter
-        // decides the format, whatever the name's extension.
-        if (editor::SavesAsPng(SavePictureDialog1()))
-            platform::WritePngFile(Image1->Picture().Image(), *path);
+        // a failed save leaves an existing file as it was. A typed ".bmp" or
+        // ".png" decides the format; otherwise the chosen filter does.
+        const editor::SaveTarget target = editor::SaveTargetFor(*path, editor::SavesAsPng(SavePictureDialog1()));
+        if (target.format == editor::SaveFormat::Png)
+            platform::WritePngFile(Image1->Picture().Image(), target.path);
         else
-            platform::WriteBmpFile(Image1->Picture().Image(), *path);
-        platform::ShowMessage(QStringLiteral("ファイルに保存しました") + *path, this);
-    } catch (const std::exception&) {
-        platform::ShowMessage(kFailed, this);
+            platform::WriteBmpFile(Image1->Picture().Image(), target.path);
+        platform::ShowMessage(QStringLiteral("ファイルに保存しました") + target.path, this);
+    } catch (...) {
+        platform::ShowMessage(kFailed + QLatin1Char('\n') + platform::CurrentExceptionText(), this);
     }
 }
 
@@ -271,11 +315,11 @@ void TForm_Main::Btn_ClipClick() {
     clipboard->clear();
     try {
         const QImage& picture = Image1->Picture().Image();
-        if (picture.isNull()) throw std::runtime_error("no picture");
+        if (picture.isNull()) throw platform::Error(QStringLiteral("コピーする画像がありません"));
         clipboard->setImage(picture);
         platform::ShowMessage(QStringLiteral("クリップボードにコピーしました"), this);
-    } catch (const std::exception&) {
-        platform::ShowMessage(kFailed, this);
+    } catch (...) {
+        platform::ShowMessage(kFailed + QLatin1Char('\n') + platform::CurrentExceptionText(), this);
     }
 }
 
@@ -288,7 +332,7 @@ void TForm_Main::Btn_ClipBordClick() {
         return;
     }
     if (!platform::PictureSizeAllowed(picture.width(), picture.height()))
-        throw platform::Error(QStringLiteral("Bitmap too large: %1 x %2").arg(picture.width()).arg(picture.height()));
+        throw platform::Error(platform::PictureTooLargeText(picture.width(), picture.height()));
     // The surface keeps its bitmap object and so its canvas settings.
     Image1->AssignKeepCanvas(picture);
     Image1->SetAutoSize(true);
@@ -321,8 +365,8 @@ void TForm_Main::LoadPictureFile(const QString& path) {
                     branch == editor::PictureBranch::Jpeg ? platform::PictureKind::Jpeg : platform::PictureKind::Png;
                 const QImage picture = platform::ReadPictureFile(path, assumed);
                 Image1->SetPicture(picture);
-            } catch (const std::exception&) {
-                platform::ShowMessage(QStringLiteral("対応していないフォーマットです"), this);
+            } catch (...) {
+                platform::ShowMessage(editor::LoadFailureText(platform::CurrentExceptionText()), this);
             }
             break;
         case editor::PictureBranch::None:

@@ -33,4 +33,18 @@ void SetPictureDialogHook(PictureDialogHook hook);
 // True when the save dialog's chosen filter is the PNG one.
 bool SavesAsPng(QFileDialog* saveDialog);
 
+// Where and how a save writes: a name ending in ".bmp" or ".png" (any case)
+// is written in that format as it is; any other name gets the chosen
+// filter's format, and its extension is added.
+enum class SaveFormat { Bmp, Png };
+struct SaveTarget {
+    QString path;
+    SaveFormat format;
+};
+SaveTarget SaveTargetFor(const QString& typedPath, bool pngFilterChosen);
+
+// The text of the box for a failed load on the branches that show one:
+// the fixed first line, then the cause.
+QString LoadFailureText(const QString& cause);
+
 }  // namespace editor

@@ -4,6 +4,7 @@
 
 #include "editor/Main.h"
 #include "editor/window/Controls.h"
+#include "platform/Cursors.h"
 
 void TForm_Main::OpenTextBox(QLineEdit* box, int X, int Y) {
     if (box->parentWidget() != Panel_Image) box->setParent(Panel_Image);
@@ -34,4 +35,15 @@ void TForm_Main::CloseTextBox(QLineEdit* box) {
     box->clearFocus();
     // Hidden, not only of no size: assistive technology does not announce it.
     box->hide();
+}
+
+void TForm_Main::CancelTextBox(QLineEdit* box) {
+    if (box->size().isEmpty()) return;  // not open
+    CloseTextBox(box);
+    if (box == Edit_X)
+        S_Btn_Default->SetDown();
+    else
+        S2_Btn0->SetDown();
+    platform::Screen::SetCursor(platform::crDefault);
+    Image1->setFocus(Qt::OtherFocusReason);
 }

@@ -7,7 +7,7 @@
 
 namespace {
 platform::Error AssertionFailure(int line) {
-    return platform::Error(QStringLiteral("Assertion failure (Main, line %1)").arg(line));
+    return platform::Error(QStringLiteral("バージョン情報を読めません（Main %1 行）").arg(line));
 }
 }  // namespace
 

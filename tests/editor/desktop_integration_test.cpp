@@ -155,6 +155,9 @@ TEST_F(DesktopTest, CommandLinePictureAtStart) {
         {"good.png", {90, 70}, std::nullopt, {}},
         {"damaged.bmp", {500, 500}, platform::BoxKind::Error, {}},
         {"damaged.jpg", {500, 500}, platform::BoxKind::Message, QStringLiteral("対応していないフォーマットです")},
+        // No load branch for the name: the same box, not silence.
+        {"notes.txt", {500, 500}, platform::BoxKind::Message, QStringLiteral("対応していないフォーマットです")},
+        {"missing.gif", {500, 500}, platform::BoxKind::Message, QStringLiteral("対応していないフォーマットです")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -176,7 +179,7 @@ TEST_F(DesktopTest, CommandLinePictureAtStart) {
         }
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].kind, *c.box);
-        if (!c.text.isEmpty()) { EXPECT_EQ(boxes[0].text, c.text); }
+        if (!c.text.isEmpty()) { EXPECT_EQ(boxes[0].text.section(QLatin1Char('\n'), 0, 0), c.text); }
         for (int y = 0; y < 500; y += 9)
             for (int x = 0; x < 500; x += 9) ASSERT_EQ(PixelAt(x, y), 0xFFFFFF) << x << "," << y;
     }

@@ -158,8 +158,9 @@ TEST_F(PictureIOTest, SavingOverAnExistingFileReplacesItWithoutAsking) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("old.bmp")});
 }
 
-// The PNG filter writes a PNG, whatever the name; the bitmap filter, chosen
-// again, writes a bitmap. A name without extension gets the filter's own.
+// The PNG filter writes a PNG; a typed ".bmp" still gets a bitmap; the
+// bitmap filter, chosen again, writes a bitmap. A name without extension
+// gets the filter's own.
 TEST_F(PictureIOTest, SaveWithThePngFilterWritesAPngThatReadsBackPixelForPixel) {
     DrawPattern();
     const QImage drawing = SurfaceImage();
@@ -171,7 +172,7 @@ TEST_F(PictureIOTest, SaveWithThePngFilterWritesAPngThatReadsBackPixelForPixel) 
     };
     const Case cases[] = {
         {"PNG", "drawing", "drawing.png", "\x89PNG"},
-        {"PNG", "named.bmp", "named.bmp", "\x89PNG"},
+        {"PNG", "named.bmp", "named.bmp", "BM"},
         {"ビットマップ", "again", "again.bmp", "BM"},
     };
     for (const Case& c : cases) {
@@ -240,7 +241,8 @@ TEST_F(PictureIOTest, FailedSaveShowsErrorAndLeavesTheFolderUntouched) {
         boxes.clear();
         Save(target);
         c.undo();
-        EXPECT_EQ(Texts(), QStringList{kFailed});
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_TRUE(boxes[0].text.startsWith(kFailed + QLatin1Char('\n'))) << boxes[0].text.toStdString();
         EXPECT_EQ(FolderState(keepDir), before);
         EXPECT_EQ(FolderState(dir.path()).keys(), top.keys());
         EXPECT_EQ(SurfaceImage(), drawing);
@@ -352,7 +354,8 @@ TEST_F(PictureIOTest, LoadBranchFollowsSubstringsOfTheUpperCasedPath) {
                 }
                 break;
             case Outcome::Unsupported:
-                EXPECT_EQ(Texts(), QStringList{kUnsupported});
+                ASSERT_EQ(boxes.size(), 1u);
+                EXPECT_TRUE(boxes[0].text.startsWith(kUnsupported + QLatin1Char('\n'))) << boxes[0].text.toStdString();
                 EXPECT_EQ(PixelAt(1, 1), 0xFF0000);
                 break;
             case Outcome::ErrorBox:

@@ -191,7 +191,7 @@ TEST_F(WindowTest, AMissingCursorRaisesItsError) {
         form->LoadToolCursor(99, QStringLiteral("Cursor_099"));
         FAIL();
     } catch (const platform::Error& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Can not load the cursor [Cursor_099]"));
+        EXPECT_EQ(e.Message(), QStringLiteral("カーソル「Cursor_099」を読み込めません"));
     }
 }
 
@@ -238,6 +238,104 @@ TEST_F(KeyboardTest, ReturnOnAFocusedPushButtonPressesIt) {
     form->Btn_Shikake_Or_Point->setFocus();
     QTest::keyClick(form->Btn_Shikake_Or_Point, Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_FALSE(form->IsRigMode());
+}
+
+// Keys pressed after drawing with the mouse press no button: the surface
+// took the keyboard with the press. From a fresh start (the mode button
+// focused) and after a mouse click on 全　消　去, Return and Space leave mode
+// and drawing alone. Tab still passes the surface by.
+TEST_F(KeyboardTest, KeysAfterAPressOnTheSurfacePressNoButton) {
+    ASSERT_EQ(QApplication::focusWidget(), form->Btn_Shikake_Or_Point);
+    // A part stamp; the tool is chosen again for each, as a stamp puts it
+    // back to none.
+    const auto stampAt = [&](int x, int y) {
+        Click(form->RigButton(1));
+        // The stamp handler reads the screen cursor, which offscreen clicks
+        // do not move.
+        QCursor::setPos(Surface()->mapToGlobal(QPoint(x, y)));
+        QTest::mouseClick(Surface(), Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+        QApplication::processEvents();
+    };
+    struct Step {
+        const char* name;
+        QAbstractButton* clickedFirst;  // with the mouse, before drawing
+        Qt::Key key;
+    };
+    const Step steps[] = {
+        {"Return after start-up", nullptr, Qt::Key_Return},
+        {"Space after start-up", nullptr, Qt::Key_Space},
+        {"Space after 全　消　去", form->Button_Clear, Qt::Key_Space},
+        {"Return after 全　消　去", form->Button_Clear, Qt::Key_Return},
+        {"Enter after the mode button", form->Btn_Shikake_Or_Point, Qt::Key_Enter},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        if (s.clickedFirst) {
+            QTest::mouseClick(s.clickedFirst, Qt::LeftButton);
+            if (s.clickedFirst == form->Btn_Shikake_Or_Point) QTest::mouseClick(s.clickedFirst, Qt::LeftButton);
+        }
+        ASSERT_TRUE(form->IsRigMode());
+        stampAt(120, 140);
+        stampAt(300, 260);
+        const QImage drawn = form->Image1->Picture().Image();
+        const auto inkedNear = [&](int x, int y) {
+            for (int dy = -12; dy <= 12; ++dy)
+                for (int dx = -12; dx <= 12; ++dx)
+                    if ((drawn.pixel(x + dx, y + dy) & 0xFFFFFF) != 0xFFFFFF) return true;
+            return false;
+        };
+        ASSERT_TRUE(inkedNear(120, 140)) << "the first stamp drew";
+        ASSERT_TRUE(inkedNear(300, 260)) << "the second stamp drew";
+        EXPECT_EQ(QApplication::focusWidget(), Surface());
+        boxes.clear();
+        QTest::keyClick(static_cast<QWidget*>(nullptr), s.key);
+        QApplication::processEvents();
+        EXPECT_TRUE(form->IsRigMode());
+        EXPECT_EQ(form->Image1->Picture().Image(), drawn);
+        EXPECT_TRUE(boxes.empty());
+    }
+    // The Tab order is the form's: from the surface, Tab goes to a control
+    // and never back to the surface.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), Surface());
+    EXPECT_EQ(Surface()->focusPolicy(), Qt::ClickFocus);
+    const std::vector<QWidget*> round = TabRound();
+    EXPECT_EQ(std::count(round.begin(), round.end(), Surface()), 0);
+}
+
+// Escape in an open text box closes it without drawing; the tool goes back
+// to the default one as after Return, and the next Return presses nothing.
+TEST_F(KeyboardTest, EscapeClosesATextBoxWithoutDrawing) {
+    struct Case {
+        const char* mode;
+        bool rig;
+    };
+    for (const Case& c : {Case{"rig", true}, Case{"point map", false}}) {
+        SCOPED_TRACE(c.mode);
+        if (!c.rig) form->Btn_Shikake_Or_PointClick();
+        QLineEdit* box = c.rig ? form->Edit_X : form->Edit_Y;
+        if (c.rig) {
+            Click(form->RigButton(29));
+        } else {
+            Click(form->R_Group1->Button(2));  // the parts set
+            Click(form->MapButton(8));         // its text tool
+        }
+        const QImage before = form->Image1->Picture().Image();
+        QCursor::setPos(Surface()->mapToGlobal(QPoint(100, 100)));
+        QTest::mouseClick(Surface(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+        ASSERT_TRUE(box->hasFocus());
+        QTest::keyClicks(box, QStringLiteral("Hook"));
+        QTest::keyClick(box, Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_TRUE(box->size().isEmpty());
+        EXPECT_TRUE(box->text().isEmpty());
+        EXPECT_EQ(form->Image1->Picture().Image(), before);
+        EXPECT_EQ(QApplication::focusWidget(), Surface());
+        EXPECT_TRUE(c.rig ? form->S_Btn_Default->isChecked() : form->S2_Btn0->isChecked());
+        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Return);
+        EXPECT_EQ(form->IsRigMode(), c.rig);
+        EXPECT_EQ(form->Image1->Picture().Image(), before);
+    }
 }
 
 TEST_F(KeyboardTest, TabStopsOnlyAtControlsTheUserCanSee) {
@@ -330,6 +428,29 @@ TEST_F(WindowTest, EveryPushButtonCaptionFitsItsButton) {
     }
     EXPECT_EQ(form->Btn_ClipBord->size(), QSize(86, 25));
     EXPECT_EQ(form->Btn_ClipBord->font().pixelSize(), 13);
+}
+
+// Captions stay inside what frames them: every radio item's caption fits
+// its item with air before the next item, and the breakwater width caption
+// lies inside its frame.
+TEST_F(WindowTest, CaptionsStayInsideTheirFrames) {
+    form->Btn_Shikake_Or_PointClick();
+    QApplication::processEvents();
+    for (TRadioGroup* g : form->findChildren<TRadioGroup*>()) {
+        SCOPED_TRACE(g->objectName().toStdString());
+        for (int i = 0; i < g->Items().size(); ++i) {
+            QRadioButton* b = g->Button(i);
+            EXPECT_LE(b->sizeHint().width(), b->width()) << b->text().toStdString();
+            if (i + 1 < g->Items().size() && g->Button(i + 1)->y() == b->y())
+                EXPECT_GE(g->Button(i + 1)->x() - (b->x() + b->sizeHint().width()), 2) << b->text().toStdString();
+            EXPECT_LE(b->geometry().right(), g->width() - 2);
+        }
+    }
+    const QRect frame = form->Bevel2->geometry().adjusted(1, 1, -1, -1);
+    const QLabel* caption = form->Label_Hato;
+    const int textWidth = caption->fontMetrics().horizontalAdvance(caption->text());
+    EXPECT_TRUE(frame.contains(caption->geometry())) << caption->geometry().x() << " " << caption->geometry().width();
+    EXPECT_LE(textWidth, caption->width());
 }
 
 TEST_F(WindowTest, ColourItemsAreSixteenPixelsHigh) {

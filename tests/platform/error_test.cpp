@@ -29,10 +29,13 @@ const std::vector<ThrowCase>& ThrowCases() {
         {"a derived Error is still an Error",
          [] { throw platform::ConnectError(QStringLiteral("lock time-out"), platform::OpenFailure::InUse); },
          QStringLiteral("lock time-out")},
-        {"a standard exception gives what()", [] { throw std::runtime_error("disk full"); }, QStringLiteral("disk full")},
-        {"a UTF-8 what() is decoded", [] { throw std::runtime_error("書き込めません"); }, QStringLiteral("書き込めません")},
-        {"a library's own exception", [] { throw std::bad_alloc(); }, QStringLiteral("std::bad_alloc")},
-        {"anything else", [] { throw 42; }, QStringLiteral("Unknown error")},
+        // A library's own words come last, under a Japanese line.
+        {"a standard exception gives what() below", [] { throw std::runtime_error("disk full"); },
+         QStringLiteral("エラーが発生しました\ndisk full")},
+        {"a UTF-8 what() is decoded", [] { throw std::runtime_error("書き込めません"); },
+         QStringLiteral("エラーが発生しました\n書き込めません")},
+        {"running out of memory", [] { throw std::bad_alloc(); }, QStringLiteral("メモリーが足りません")},
+        {"anything else", [] { throw 42; }, QStringLiteral("原因のわからないエラーが発生しました")},
     };
     return cases;
 }

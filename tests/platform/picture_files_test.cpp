@@ -490,8 +490,8 @@ std::vector<PictureCase> Cases() {
     v.push_back({"bmp_32bit_5_5_5", Reader::Bmp, [] { return WideMaskBmp(k5_5_5_in_32); }, bmpSize, {}, nullptr,
                  [](int x, int y) { return WideColour(k5_5_5_in_32, x, y); }});
     v.push_back({"bmp_mask_with_a_hole", Reader::Bmp, [] { return WideMaskBmp({32, 0x00FF00FF, 0x0000FF00, 0xFF000000}); },
-                 {}, {}, "not valid"});
-    v.push_back({"bmp_masks_overlap", Reader::Bmp, [] { return WideMaskBmp({16, 0xF800, 0x0FE0, 0x001F}); }, {}, {}, "not valid"});
+                 {}, {}, "BMP ファイルではないか、壊れています"});
+    v.push_back({"bmp_masks_overlap", Reader::Bmp, [] { return WideMaskBmp({16, 0xF800, 0x0FE0, 0x001F}); }, {}, {}, "BMP ファイルではないか、壊れています"});
     // OS/2 version 1 files: full palette, and 252 entries (the data offset
     // tells).
     v.push_back({"bmp_os2_v1_8bit_252_colours", Reader::Bmp, [] {
@@ -504,20 +504,20 @@ std::vector<PictureCase> Cases() {
                      return MakeOs2Bmp(W, H, 24, {}, PackRows(24, false, [](int x, int y) { return True24(x, y) & 0xFFFFFF; }));
                  }, bmpSize, {}, nullptr, True24});
     // --- damaged and hostile bitmaps
-    v.push_back({"bmp_truncated", Reader::Bmp, [] { return Bmp24(false).left(14 + 40 + 30); }, {}, {}, "not valid"});
+    v.push_back({"bmp_truncated", Reader::Bmp, [] { return Bmp24(false).left(14 + 40 + 30); }, {}, {}, "BMP ファイルではないか、壊れています"});
     v.push_back({"bmp_rle8_truncated", Reader::Bmp, [] {
                      return MakeBmp({W, H, 8, BI_RLE8, Palette(256, Pal8), {}, Rle8Data().left(20)});
-                 }, {}, {}, "not valid"});
-    v.push_back({"bmp_header_cut", Reader::Bmp, [] { return Bmp24(false).left(20); }, {}, {}, "not valid"});
-    v.push_back({"bmp_random_bytes", Reader::Bmp, [] { return RandomBytes(4000, 7); }, {}, {}, "not valid"});
+                 }, {}, {}, "BMP ファイルではないか、壊れています"});
+    v.push_back({"bmp_header_cut", Reader::Bmp, [] { return Bmp24(false).left(20); }, {}, {}, "BMP ファイルではないか、壊れています"});
+    v.push_back({"bmp_random_bytes", Reader::Bmp, [] { return RandomBytes(4000, 7); }, {}, {}, "BMP ファイルではないか、壊れています"});
     v.push_back({"bmp_random_after_signature", Reader::Bmp, [] { return "BM" + RandomBytes(4000, 8); }, {}, {}, nullptr});
-    v.push_back({"bmp_zero_bytes", Reader::Bmp, [] { return QByteArray(); }, {}, {}, "not valid"});
-    v.push_back({"bmp_huge_header", Reader::Bmp, [] { return BmpHeaderOnly(100000, 100000); }, {}, {}, "too large"});
-    v.push_back({"bmp_huge_top_down_header", Reader::Bmp, [] { return BmpHeaderOnly(20000, -20000); }, {}, {}, "too large"});
-    v.push_back({"bmp_negative_width", Reader::Bmp, [] { return BmpHeaderOnly(-7, 5); }, {}, {}, "not valid"});
+    v.push_back({"bmp_zero_bytes", Reader::Bmp, [] { return QByteArray(); }, {}, {}, "BMP ファイルではないか、壊れています"});
+    v.push_back({"bmp_huge_header", Reader::Bmp, [] { return BmpHeaderOnly(100000, 100000); }, {}, {}, "画像が大きすぎます"});
+    v.push_back({"bmp_huge_top_down_header", Reader::Bmp, [] { return BmpHeaderOnly(20000, -20000); }, {}, {}, "画像が大きすぎます"});
+    v.push_back({"bmp_negative_width", Reader::Bmp, [] { return BmpHeaderOnly(-7, 5); }, {}, {}, "BMP ファイルではないか、壊れています"});
     // 12,000 x 12,000 is within the limit: the size passes, the missing
     // pixel data does not.
-    v.push_back({"bmp_12000_square_without_data", Reader::Bmp, [] { return BmpHeaderOnly(12000, 12000); }, {}, {}, "not valid"});
+    v.push_back({"bmp_12000_square_without_data", Reader::Bmp, [] { return BmpHeaderOnly(12000, 12000); }, {}, {}, "BMP ファイルではないか、壊れています"});
     // --- JPEG
     v.push_back({"jpeg_baseline", Reader::Jpeg, BaselineJpeg, jpegSize, BlockProbes(BlockRgb, 10)});
     v.push_back({"jpeg_progressive", Reader::Jpeg, [] { return MakeJpeg({.progressive = true, .pixel = RgbBlocks}); },
@@ -545,31 +545,31 @@ std::vector<PictureCase> Cases() {
                  jpegSize, BlockProbes(BlockRgb, 10)});
     // --- damaged and hostile JPEG files
     v.push_back({"jpeg_truncated", Reader::Jpeg, [] { const auto j = BaselineJpeg(); return j.left(j.size() * 2 / 3); },
-                 {}, {}, "Premature end"});
+                 {}, {}, "JPEG ファイルが途中で切れています"});
     v.push_back({"jpeg_progressive_truncated", Reader::Jpeg, [] {
                      const auto j = MakeJpeg({.progressive = true, .pixel = RgbBlocks});
                      return j.left(j.size() / 2);
-                 }, {}, {}, "Premature end"});
+                 }, {}, {}, "JPEG ファイルが途中で切れています"});
     // Damaged entropy data that decodes without a wrong code: the leftover
     // bytes at the end of the scan give it away.
     v.push_back({"jpeg_shuffled_huffman_symbols", Reader::Jpeg, [] { return WithShuffledHuffmanSymbols(BusyJpeg()); },
-                 {}, {}, "Corrupt JPEG data"});
-    v.push_back({"jpeg_flipped_scan_bytes", Reader::Jpeg, [] { return WithFlippedScanBytes(BusyJpeg()); }, {}, {}, "Corrupt JPEG data"});
+                 {}, {}, "JPEG ファイルではないか、壊れています"});
+    v.push_back({"jpeg_flipped_scan_bytes", Reader::Jpeg, [] { return WithFlippedScanBytes(BusyJpeg()); }, {}, {}, "JPEG ファイルではないか、壊れています"});
     v.push_back({"jpeg_flipped_scan_bytes_with_restarts", Reader::Jpeg, [] { return WithFlippedScanBytes(BusyJpeg(false, 1)); },
-                 {}, {}, "Corrupt JPEG data"});
+                 {}, {}, "JPEG ファイルではないか、壊れています"});
     // Complete but for a scan of a progressive file.
     v.push_back({"jpeg_progressive_cut_between_scans", Reader::Jpeg, [] { return CutBeforeLastScan(BusyJpeg(true)); },
-                 {}, {}, "Premature end"});
+                 {}, {}, "JPEG ファイルが途中で切れています"});
     v.push_back({"jpeg_cut_at_half_without_end_marker", Reader::Jpeg, [] { const auto j = BusyJpeg(); return j.left(j.size() / 2); },
-                 {}, {}, "Premature end"});
+                 {}, {}, "JPEG ファイルが途中で切れています"});
     v.push_back({"jpeg_header_only", Reader::Jpeg, [] { return BaselineJpeg().left(30); }, {}, {}, "JPEG"});
-    v.push_back({"jpeg_random_bytes", Reader::Jpeg, [] { return RandomBytes(4000, 9); }, {}, {}, "Not a JPEG"});
+    v.push_back({"jpeg_random_bytes", Reader::Jpeg, [] { return RandomBytes(4000, 9); }, {}, {}, "JPEG ファイルではないか、壊れています"});
     v.push_back({"jpeg_zero_bytes", Reader::Jpeg, [] { return QByteArray(); }, {}, {}, "JPEG"});
-    v.push_back({"png_named_jpg", Reader::Jpeg, PngBytes, {}, {}, "Not a JPEG"});
-    v.push_back({"jpeg_huge_header", Reader::Jpeg, [] { return WithFrameSize(BaselineJpeg(), 60000, 60000); }, {}, {}, "too large"});
-    v.push_back({"jpeg_too_many_pixels", Reader::Jpeg, [] { return WithFrameSize(BaselineJpeg(), 20000, 20000); }, {}, {}, "too large"});
+    v.push_back({"png_named_jpg", Reader::Jpeg, PngBytes, {}, {}, "JPEG ファイルではないか、壊れています"});
+    v.push_back({"jpeg_huge_header", Reader::Jpeg, [] { return WithFrameSize(BaselineJpeg(), 60000, 60000); }, {}, {}, "画像が大きすぎます"});
+    v.push_back({"jpeg_too_many_pixels", Reader::Jpeg, [] { return WithFrameSize(BaselineJpeg(), 20000, 20000); }, {}, {}, "画像が大きすぎます"});
     v.push_back({"jpeg_12000_square_without_data", Reader::Jpeg, [] { return WithFrameSize(BaselineJpeg(), 12000, 12000); },
-                 {}, {}, "Premature end"});
+                 {}, {}, "JPEG ファイルが途中で切れています"});
     return v;
 }
 
@@ -618,7 +618,7 @@ TEST_P(PictureFiles, ReadsPixelsOrRefuses) {
             return;
         }
         ASSERT_TRUE(threw) << "expected an error, got a " << img.width() << " x " << img.height() << " picture";
-        EXPECT_TRUE(error.contains(QLatin1String(c.error), Qt::CaseInsensitive)) << error.toStdString();
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.error))) << error.toStdString();
         return;
     }
     ASSERT_FALSE(threw) << error.toStdString();
@@ -812,7 +812,7 @@ TEST(DecodeJpeg, CompleteFileWithoutEndMarkerIsThePicture) {
                 platform::DecodeJpeg(noEnd.left(keep));
                 ADD_FAILURE() << "a file cut inside its data was accepted";
             } catch (const Error& e) {
-                EXPECT_TRUE(e.Message().contains(QLatin1String("Premature end"), Qt::CaseInsensitive)) << e.Message().toStdString();
+                EXPECT_TRUE(e.Message().contains(QStringLiteral("JPEG ファイルが途中で切れています"))) << e.Message().toStdString();
             }
         }
     }
@@ -995,7 +995,7 @@ TEST(ReadPictureFile, ContentDecidesAndTheAssumedKindNamesTheError) {
         platform::ReadPictureFile(text, PictureKind::Bmp);
         ADD_FAILURE() << "text read as a picture";
     } catch (const Error& e) {
-        EXPECT_TRUE(e.Message().contains(QLatin1String("Bitmap image is not valid"))) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("BMP ファイルではないか、壊れています"))) << e.Message().toStdString();
     }
     EXPECT_THROW(platform::ReadPictureFile(text, PictureKind::Jpeg), Error);
 }
