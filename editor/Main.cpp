@@ -17,6 +17,7 @@
 #include "editor/resources/Art.h"
 #include "editor/rig/ToolCodes.h"
 #include "editor/window/Controls.h"
+#include "editor/window/Surface.h"
 #include "editor/window/DesktopIntegration.h"
 #include "editor/window/VersionInfo.h"
 #include "platform/Application.h"
@@ -157,10 +158,8 @@ void TForm_Main::WireEvents() {
         else
             connect(b, &QToolButton::clicked, this, Guarded([this, b]() { _cursor_sel_(b); }));
     }
-    Panel2->OnMouseMove = [this](int x, int y) { platform::Application::Guard([&]() { Panel2MouseMove(x, y); }); };
-    Panel_Color->OnMouseMove = [this](int x, int y) {
-        platform::Application::Guard([&]() { Panel_ColorMouseMove(x, y); });
-    };
+    connect(Panel2, &TPanel::mouseMoved, this, Guarded([this](int x, int y) { Panel2MouseMove(x, y); }));
+    connect(Panel_Color, &TPanel::mouseMoved, this, Guarded([this](int x, int y) { Panel_ColorMouseMove(x, y); }));
     connect(Btn_Undo_1, &QPushButton::clicked, this, Guarded([this]() { Btn_Undo_1Click(); }));
     connect(Btn_Undo_2, &QPushButton::clicked, this, Guarded([this]() { Btn_Undo_1Click(); }));
     Btn_Undo_1->setMouseTracking(true);
@@ -172,18 +171,16 @@ void TForm_Main::WireEvents() {
     connect(Button4, &QPushButton::clicked, this, Guarded([this]() { Button4Click(); }));
     connect(Button_Clear, &QPushButton::clicked, this, Guarded([this]() { Button_ClearClick(); }));
 
-    Image1->OnMouseDown = [this](Qt::MouseButton b, int x, int y) {
-        platform::Application::Guard([&]() { _Image1_MouseDown_(Image1, b, x, y); });
-    };
-    Image1->OnMouseMove = [this](int x, int y) { platform::Application::Guard([&]() { Image1MouseMove(x, y); }); };
-    Image1->OnMouseUp = [this](Qt::MouseButton b, int x, int y) {
-        platform::Application::Guard([&]() { Image1MouseUp(b, x, y); });
-    };
+    connect(Image1, &TImage::mousePressed, this,
+            Guarded([this](Qt::MouseButton b, int x, int y) { _Image1_MouseDown_(Image1, b, x, y); }));
+    connect(Image1, &TImage::mouseMoved, this, Guarded([this](int x, int y) { Image1MouseMove(x, y); }));
+    connect(Image1, &TImage::mouseReleased, this,
+            Guarded([this](Qt::MouseButton b, int x, int y) { Image1MouseUp(b, x, y); }));
     Edit_X->installEventFilter(this);
     Edit_Y->installEventFilter(this);
 
     connect(Btn_Shikake_Or_Point, &QPushButton::clicked, this, Guarded([this]() { Btn_Shikake_Or_PointClick(); }));
-    R_Group1->OnClick = [this]() { platform::Application::Guard([this]() { R_Group1Click(); }); };
+    connect(R_Group1, &TRadioGroup::itemIndexChanged, this, Guarded([this]() { R_Group1Click(); }));
     for (TSpeedButton* b : mapButtons_)
         if (b) connect(b, &QToolButton::clicked, this, Guarded([this, b]() { S2_Btn_Click(b); }));
 }

@@ -9,7 +9,9 @@
 //   Main.*                   this class and its form; creation, showing,
 //                            closing, cursors, version
 //   window/Controls.*        the form's own controls: panels, speed buttons,
-//                            radio groups, colour box, up-down, surface
+//                            radio groups, colour box, up-down
+//   window/Surface.*         the drawing surface: its bitmap, pointer
+//                            events and accessible description
 //   window/Palette.cpp       rig tool palette
 //   window/Undo.cpp          single-step undo
 //   window/PictureIO.*       save, copy, paste, load, clear; picture dialogs

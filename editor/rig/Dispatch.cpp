@@ -8,6 +8,7 @@
 #include "editor/rig/Stamps.h"
 #include "editor/rig/ToolCodes.h"
 #include "editor/window/Controls.h"
+#include "editor/window/Surface.h"
 #include "platform/Canvas.h"
 #include "platform/Cursors.h"
 
