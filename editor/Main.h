@@ -46,6 +46,7 @@
 #include <optional>
 #include <vector>
 
+#include "editor/map/Breakwater.h"
 #include "platform/Snapshot.h"
 #include "platform/Types.h"
 #include "ui_Main.h"
@@ -53,10 +54,6 @@
 namespace platform {
 class Canvas;
 }
-namespace editor {
-struct BandOffsets;
-struct BandOutline;
-}  // namespace editor
 class QFileDialog;
 
 using platform::TPoint;
@@ -209,20 +206,10 @@ public:
     std::array<TPoint, 4> FCurvePts{};
 
     // ---- breakwater drag ----
-    TPoint FBandOffset;
-    TPoint FQuarterOffset;
-    TPoint FThreeQuarterOffset;
-    TPoint FBandEndCorner;
-    TPoint FBandStartCorner;
-    TPoint FDividerEnd;
-    TPoint FDividerStart;
-    // The fields above as the band routines (map/Breakwater.h) take and give
-    // them: the offsets of the last move, and the outline on the canvas, whose
-    // two ends are FStartPt and FLastPt.
-    editor::BandOffsets DragOffsets() const;
-    void SetDragOffsets(const editor::BandOffsets& offsets);
-    editor::BandOutline DragOutline() const;
-    void SetDragOutline(const editor::BandOutline& outline);
+    // The band offsets of the last move, and the outline now on the canvas
+    // (its two ends are the press point FStartPt and the last move's point).
+    editor::BandOffsets FBandOffsets;
+    editor::BandOutline FBandOutline;
 
     // The file dialogs (made on first use).
     QFileDialog* OpenPicDialog1();

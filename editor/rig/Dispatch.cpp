@@ -66,8 +66,9 @@ void TForm_Main::_Image1_MouseDown_(QWidget*, Qt::MouseButton, int X, int Y) {
 
     FMouseIsDown = true;
     SurfaceCanvas().MoveTo(X, Y);
-    SetDragOutline(editor::BandOutline::AtPress({X, Y}));
-    SetDragOffsets({});
+    FStartPt = FLastPt = {X, Y};
+    FBandOutline = editor::BandOutline::AtPress({X, Y});
+    FBandOffsets = {};
     if (R_Group1->ItemIndex() != editor::kPartsSet) return;
     if (editor::IsMapSymbolCode(FMapTool)) {
         MapPartClick(FMapTool, FDownPos.X, FDownPos.Y);
