@@ -262,10 +262,8 @@ void TForm_Main::FormCreate() {
     RigButton(editor::kRodSpinning)->setText(QStringLiteral("Rod\rｽﾋﾟﾆﾝｸﾞﾘｰﾙ"));
     RigButton(editor::kRodRevolving)->setText(QStringLiteral("Rod\r回転ﾘｰﾙ"));
 
-    FStrokePts[0].assign(kStrokeCapacity, 0);
-    FStrokePts[1].assign(kStrokeCapacity, 0);
-    FStrokeColors.assign(kStrokeCapacity, std::nullopt);
-    FStrokeCount = 0;
+    FStroke.clear();
+    FStroke.reserve(kStrokeCapacity);
     FMapTool = 0;
 
     Image1->move(6, 6);

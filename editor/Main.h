@@ -198,9 +198,14 @@ public:
     int32_t FUndoState = 0;
 
     // ---- recorded stroke ----
-    std::array<std::vector<int32_t>, 2> FStrokePts;
-    std::vector<std::optional<platform::Color>> FStrokeColors;
-    int32_t FStrokeCount = 0;
+    // A pixel the stroke marked, with the colour it had (none once put back).
+    struct StrokePixel {
+        TPoint At;
+        std::optional<platform::Color> Saved;
+    };
+    // The press point first, then each recorded move; at most
+    // kStrokeCapacity entries.
+    std::vector<StrokePixel> FStroke;
     TPoint FStrokeStart;
     TPoint FStrokeEnd;
     std::array<TPoint, 4> FCurvePts{};
