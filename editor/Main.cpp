@@ -266,9 +266,7 @@ void TForm_Main::FormCreate() {
     FStroke.reserve(kStrokeCapacity);
     FMapTool = 0;
 
-    Image1->move(6, 6);
-    Image1->resize(500, 500);
-    Image1->SetPicture(platform::Bitmap(500, 500).Image());
+    BlankSurface({6, 6});
 
     RegisterToolCursors();
 
@@ -311,8 +309,15 @@ void TForm_Main::LoadToolCursor(int code, const QString& name) {
 
 QString TForm_Main::GetFileVersionText() { return ReadFileVersionText(QStringLiteral(":/version/version.txt")); }
 
+void TForm_Main::BlankSurface(QPoint topLeft) {
+    const QSize size = TImage::kBlankSize;
+    Image1->move(topLeft);
+    Image1->resize(size);
+    Image1->SetPicture(platform::Bitmap(size.width(), size.height()).Image());
+}
+
 void TForm_Main::RefreshSizeLabel() {
     Label_Size->setText(QStringLiteral("BitMapのサイズ　%1 * %2").arg(Image1->width()).arg(Image1->height()));
 }
 
-bool TForm_Main::IsRigMode() const { return Btn_Shikake_Or_Point->text() == QStringLiteral("仕掛け図へ"); }
+bool TForm_Main::IsRigMode() const { return FMode == EditMode::Rig; }

@@ -134,6 +134,10 @@ public:
     void Button_ClearClick();
     // "BitMapのサイズ　" + width + " * " + height of Image1.
     void RefreshSizeLabel();
+    // The surface becomes a blank white 500 x 500 picture with a fresh
+    // canvas, its top-left corner at `topLeft` in the panel; what was drawn
+    // is discarded.
+    void BlankSurface(QPoint topLeft);
 
     // ---- pointer dispatch ----
     void _Image1_MouseDown_(QWidget* sender, Qt::MouseButton button, int X, int Y);
@@ -179,6 +183,12 @@ public:
 
     // The drawing surface's canvas.
     platform::Canvas& SurfaceCanvas();
+
+    // ---- mode ----
+    // Drawing a rig diagram or a fishing-spot map; the mode button's caption
+    // names the mode in use.
+    enum class EditMode { Rig, PointMap };
+    EditMode FMode = EditMode::Rig;
 
     // ---- pointer state ----
     int32_t FRigTool = 0;

@@ -24,7 +24,7 @@ void InstallSurfaceAccessible() {
 
 }  // namespace
 
-TImage::TImage(QWidget* parent) : QWidget(parent), bitmap_(std::make_unique<platform::Bitmap>(500, 500)) {
+TImage::TImage(QWidget* parent) : QWidget(parent), bitmap_(std::make_unique<platform::Bitmap>(kBlankSize.width(), kBlankSize.height())) {
     InstallSurfaceAccessible();
     setAttribute(Qt::WA_StaticContents);
     setAttribute(Qt::WA_OpaquePaintEvent);

@@ -3,6 +3,7 @@
 
 #include <QPoint>
 #include <QPointF>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 #include <memory>
@@ -20,6 +21,9 @@ class QMouseEvent;
 class TImage : public QWidget {
     Q_OBJECT
 public:
+    // The size of the blank picture the surface starts with.
+    static constexpr QSize kBlankSize{500, 500};
+
     explicit TImage(QWidget* parent = nullptr);
 
     platform::Bitmap& Picture() { return *bitmap_; }

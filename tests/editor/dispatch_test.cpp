@@ -23,7 +23,7 @@ protected:
         }
         return n;
     }
-    void EnterPointMapMode() { form->Btn_Shikake_Or_Point->setText(QStringLiteral("ポイント図へ")); }
+    void EnterPointMapMode() { form->FMode = TForm_Main::EditMode::PointMap; }
 };
 
 struct PressCase {
