@@ -20,9 +20,6 @@ int EraserRadius(int code) { return code == editor::kEraserLarge ? 15 : code == 
 
 // Recorded lines and arcs: 15-17 thin, 18-20 thick.
 int StrokePenWidth(int code) { return code <= editor::kThinArcDown ? 1 : 2; }
-
-// Integer division truncating toward zero (as C++ does).
-int Div(int a, int b) { return a / b; }
 }  // namespace
 
 // ---------------------------------------------------------- recorded stroke
@@ -73,12 +70,13 @@ void TForm_Main::StrokeRelease(int code, int X, int Y) {
         RestoreStroke(*this);
         const TPoint S = FStrokeStart;
         const TPoint E = FStrokeEnd;
+        // Every division truncates toward zero, on negative spans too.
         const int h = std::abs(E.Y - S.Y) / 10;
-        const int d = Div(E.Y - S.Y, 10);
-        const TPoint thirds1{S.X + Div(E.X - S.X, 3), S.Y - h};
-        const TPoint thirds2{S.X + 2 * Div(E.X - S.X, 3), S.Y - 2 * d};
-        const TPoint quarters1{S.X + Div(E.X - S.X, 4), E.Y - h};
-        const TPoint quarters2{S.X + 3 * Div(E.X - S.X, 4), E.Y - 2 * d};
+        const int d = (E.Y - S.Y) / 10;
+        const TPoint thirds1{S.X + (E.X - S.X) / 3, S.Y - h};
+        const TPoint thirds2{S.X + 2 * ((E.X - S.X) / 3), S.Y - 2 * d};
+        const TPoint quarters1{S.X + (E.X - S.X) / 4, E.Y - h};
+        const TPoint quarters2{S.X + 3 * ((E.X - S.X) / 4), E.Y - 2 * d};
         const bool upward = code == editor::kThinArcUp || code == editor::kThickArcUp;
         const bool pressedAbove = S.Y <= E.Y;
         const bool useThirds = upward == pressedAbove;
