@@ -87,7 +87,7 @@ TForm_Main::TForm_Main(QWidget* parent) : QWidget(parent) {
     setMouseTracking(false);
 
     // Fonts and colours the form gives its controls.
-    const QColor mapGreen(192, 220, 192);
+    const QColor mapGreen = ToQColor(platform::colors::MoneyGreen);
     const ControlLook looks[] = {
         {Label1, 24, true, true, QPalette::WindowText, QColor(0, 0, 128)},
         {Label_Var, 13},

@@ -309,7 +309,7 @@ constexpr NamedColor kColors[] = {
     {"clFuchsia", u"赤紫", {255, 0, 255}},
     {"clAqua", u"水色", {0, 255, 255}},
     {"clWhite", u"白", {255, 255, 255}},
-    {"clMoneyGreen", u"薄い緑", {192, 220, 192}},
+    {"clMoneyGreen", u"薄い緑", platform::colors::MoneyGreen},
     {"clSkyBlue", u"空色", {166, 202, 240}},
     {"clCream", u"クリーム色", {255, 251, 240}},
     {"clMedGray", u"中間の灰色", {160, 160, 164}},
@@ -333,7 +333,7 @@ TColorBox::TColorBox(QWidget* parent) : QComboBox(parent) {
     setIconSize(QSize(22, 12));
     for (const NamedColor& nc : kColors) {
         QPixmap swatch(22, 12);
-        swatch.fill(QColor(nc.color.r, nc.color.g, nc.color.b));
+        swatch.fill(ToQColor(nc.color));
         QPainter p(&swatch);
         p.setPen(Qt::black);
         p.drawRect(0, 0, 21, 11);

@@ -2,6 +2,7 @@
 // The editor's controls: panels, speed buttons, radio groups, the colour box
 // and the up-down arrows (the drawing surface has Surface.h).
 
+#include <QColor>
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
@@ -14,6 +15,9 @@
 
 class QRadioButton;
 class QLineEdit;
+
+// A colour as Qt's palettes and painters take it.
+inline QColor ToQColor(platform::Color c) { return QColor(c.r, c.g, c.b); }
 
 // A panel: a frame that tells of pointer moves over its bare background (not
 // over its child controls).
