@@ -1,6 +1,6 @@
 // Recorded strokes (lines, arcs, arrow): the blue marks while dragging, the
 // restore on release, the final shape in the colour chosen at release, the
-// arc's control points and the fixed-size point buffer.
+// arc's control points and the bounded list of marked pixels.
 #include <QImage>
 #include <array>
 #include <vector>
