@@ -19,6 +19,7 @@
 
 #include "editor/Main.h"
 #include "editor/window/Controls.h"
+#include "editor/window/Surface.h"
 
 class BenchSurface {
 public:

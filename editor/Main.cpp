@@ -19,6 +19,7 @@
 #include "editor/resources/Art.h"
 #include "editor/rig/ToolCodes.h"
 #include "editor/window/Controls.h"
+#include "editor/window/Surface.h"
 #include "editor/window/DesktopIntegration.h"
 #include "editor/window/VersionInfo.h"
 #include "platform/Application.h"
@@ -92,7 +93,7 @@ TForm_Main::TForm_Main(QWidget* parent) : QWidget(parent) {
     setMouseTracking(false);
 
     // Fonts and colours the form gives its controls.
-    const QColor mapGreen(192, 220, 192);
+    const QColor mapGreen = ToQColor(platform::colors::MoneyGreen);
     const ControlLook looks[] = {
         {Label1, 24, true, true, QPalette::WindowText, QColor(0, 0, 128)},
         {Label_Var, 13},
@@ -172,10 +173,8 @@ void TForm_Main::WireEvents() {
         else
             connect(b, &QToolButton::clicked, this, Guarded([this, b]() { _cursor_sel_(b); }));
     }
-    Panel2->OnMouseMove = [this](int x, int y) { platform::Application::Guard([&]() { Panel2MouseMove(x, y); }); };
-    Panel_Color->OnMouseMove = [this](int x, int y) {
-        platform::Application::Guard([&]() { Panel_ColorMouseMove(x, y); });
-    };
+    connect(Panel2, &TPanel::mouseMoved, this, Guarded([this](int x, int y) { Panel2MouseMove(x, y); }));
+    connect(Panel_Color, &TPanel::mouseMoved, this, Guarded([this](int x, int y) { Panel_ColorMouseMove(x, y); }));
     connect(Btn_Undo_1, &QPushButton::clicked, this, Guarded([this]() { Btn_Undo_1Click(); }));
     connect(Btn_Undo_2, &QPushButton::clicked, this, Guarded([this]() { Btn_Undo_1Click(); }));
     Btn_Undo_1->setMouseTracking(true);
@@ -187,18 +186,16 @@ void TForm_Main::WireEvents() {
     connect(Button4, &QPushButton::clicked, this, Guarded([this]() { Button4Click(); }));
     connect(Button_Clear, &QPushButton::clicked, this, Guarded([this]() { Button_ClearClick(); }));
 
-    Image1->OnMouseDown = [this](Qt::MouseButton b, int x, int y) {
-        platform::Application::Guard([&]() { _Image1_MouseDown_(Image1, b, x, y); });
-    };
-    Image1->OnMouseMove = [this](int x, int y) { platform::Application::Guard([&]() { Image1MouseMove(x, y); }); };
-    Image1->OnMouseUp = [this](Qt::MouseButton b, int x, int y) {
-        platform::Application::Guard([&]() { Image1MouseUp(b, x, y); });
-    };
+    connect(Image1, &TImage::mousePressed, this,
+            Guarded([this](Qt::MouseButton b, int x, int y) { _Image1_MouseDown_(Image1, b, x, y); }));
+    connect(Image1, &TImage::mouseMoved, this, Guarded([this](int x, int y) { Image1MouseMove(x, y); }));
+    connect(Image1, &TImage::mouseReleased, this,
+            Guarded([this](Qt::MouseButton b, int x, int y) { Image1MouseUp(b, x, y); }));
     Edit_X->installEventFilter(this);
     Edit_Y->installEventFilter(this);
 
     connect(Btn_Shikake_Or_Point, &QPushButton::clicked, this, Guarded([this]() { Btn_Shikake_Or_PointClick(); }));
-    R_Group1->OnClick = [this]() { platform::Application::Guard([this]() { R_Group1Click(); }); };
+    connect(R_Group1, &TRadioGroup::itemIndexChanged, this, Guarded([this]() { R_Group1Click(); }));
     for (TSpeedButton* b : mapButtons_)
         if (b) connect(b, &QToolButton::clicked, this, Guarded([this, b]() { S2_Btn_Click(b); }));
 }
@@ -284,15 +281,11 @@ void TForm_Main::FormCreate() {
     RigButton(editor::kRodSpinning)->setText(QStringLiteral("Rod\rｽﾋﾟﾆﾝｸﾞﾘｰﾙ"));
     RigButton(editor::kRodRevolving)->setText(QStringLiteral("Rod\r回転ﾘｰﾙ"));
 
-    FStrokePts[0].assign(kStrokeCapacity, 0);
-    FStrokePts[1].assign(kStrokeCapacity, 0);
-    FStrokeColors.assign(kStrokeCapacity, std::nullopt);
-    FStrokeCount = 0;
+    FStroke.clear();
+    FStroke.reserve(kStrokeCapacity);
     FMapTool = 0;
 
-    Image1->move(6, 6);
-    Image1->resize(500, 500);
-    Image1->SetPicture(platform::Bitmap(500, 500).Image());
+    BlankSurface({6, 6});
 
     RegisterToolCursors();
 
@@ -335,8 +328,15 @@ void TForm_Main::LoadToolCursor(int code, const QString& name) {
 
 QString TForm_Main::GetFileVersionText() { return ReadFileVersionText(QStringLiteral(":/version/version.txt")); }
 
+void TForm_Main::BlankSurface(QPoint topLeft) {
+    const QSize size = TImage::kBlankSize;
+    Image1->move(topLeft);
+    Image1->resize(size);
+    Image1->SetPicture(platform::Bitmap(size.width(), size.height()).Image());
+}
+
 void TForm_Main::RefreshSizeLabel() {
     Label_Size->setText(QStringLiteral("BitMapのサイズ　%1 * %2").arg(Image1->width()).arg(Image1->height()));
 }
 
-bool TForm_Main::IsRigMode() const { return Btn_Shikake_Or_Point->text() == QStringLiteral("仕掛け図へ"); }
+bool TForm_Main::IsRigMode() const { return FMode == EditMode::Rig; }

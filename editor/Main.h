@@ -9,7 +9,9 @@
 //   Main.*                   this class and its form; creation, showing,
 //                            closing, cursors, version
 //   window/Controls.*        the form's own controls: panels, speed buttons,
-//                            radio groups, colour box, up-down, surface
+//                            radio groups, colour box, up-down
+//   window/Surface.*         the drawing surface: its bitmap, pointer
+//                            events and accessible description
 //   window/Palette.cpp       rig tool palette
 //   window/Undo.cpp          single-step undo
 //   window/PictureIO.*       save, copy, paste, load, clear; picture dialogs
@@ -44,6 +46,7 @@
 #include <optional>
 #include <vector>
 
+#include "editor/map/Breakwater.h"
 #include "platform/Snapshot.h"
 #include "platform/Types.h"
 #include "ui_Main.h"
@@ -51,10 +54,6 @@
 namespace platform {
 class Canvas;
 }
-namespace editor {
-struct BandOffsets;
-struct BandOutline;
-}  // namespace editor
 class QFileDialog;
 
 using platform::TPoint;
@@ -135,6 +134,10 @@ public:
     void Button_ClearClick();
     // "BitMapのサイズ　" + width + " * " + height of Image1.
     void RefreshSizeLabel();
+    // The surface becomes a blank white 500 x 500 picture with a fresh
+    // canvas, its top-left corner at `topLeft` in the panel; what was drawn
+    // is discarded.
+    void BlankSurface(QPoint topLeft);
 
     // ---- pointer dispatch ----
     void _Image1_MouseDown_(QWidget* sender, Qt::MouseButton button, int X, int Y);
@@ -184,6 +187,12 @@ public:
     // The drawing surface's canvas.
     platform::Canvas& SurfaceCanvas();
 
+    // ---- mode ----
+    // Drawing a rig diagram or a fishing-spot map; the mode button's caption
+    // names the mode in use.
+    enum class EditMode { Rig, PointMap };
+    EditMode FMode = EditMode::Rig;
+
     // ---- pointer state ----
     int32_t FRigTool = 0;
     int32_t FMapTool = 0;
@@ -202,28 +211,23 @@ public:
     int32_t FUndoState = 0;
 
     // ---- recorded stroke ----
-    std::array<std::vector<int32_t>, 2> FStrokePts;
-    std::vector<std::optional<platform::Color>> FStrokeColors;
-    int32_t FStrokeCount = 0;
+    // A pixel the stroke marked, with the colour it had (none once put back).
+    struct StrokePixel {
+        TPoint At;
+        std::optional<platform::Color> Saved;
+    };
+    // The press point first, then each recorded move; at most
+    // kStrokeCapacity entries.
+    std::vector<StrokePixel> FStroke;
     TPoint FStrokeStart;
     TPoint FStrokeEnd;
     std::array<TPoint, 4> FCurvePts{};
 
     // ---- breakwater drag ----
-    TPoint FBandOffset;
-    TPoint FQuarterOffset;
-    TPoint FThreeQuarterOffset;
-    TPoint FBandEndCorner;
-    TPoint FBandStartCorner;
-    TPoint FDividerEnd;
-    TPoint FDividerStart;
-    // The fields above as the band routines (map/Breakwater.h) take and give
-    // them: the offsets of the last move, and the outline on the canvas, whose
-    // two ends are FStartPt and FLastPt.
-    editor::BandOffsets DragOffsets() const;
-    void SetDragOffsets(const editor::BandOffsets& offsets);
-    editor::BandOutline DragOutline() const;
-    void SetDragOutline(const editor::BandOutline& outline);
+    // The band offsets of the last move, and the outline now on the canvas
+    // (its two ends are the press point FStartPt and the last move's point).
+    editor::BandOffsets FBandOffsets;
+    editor::BandOutline FBandOutline;
 
     // The file dialogs (made on first use).
     QFileDialog* OpenPicDialog1();

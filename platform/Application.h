@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QString>
+#include <utility>
 
 namespace platform {
 
@@ -55,10 +56,15 @@ void InstallUiFont();
 
 // `handler` wrapped in Application::Guard, for connecting a control's signal:
 // an error reaches the error box before it could unwind through the
-// toolkit's frames, and the window goes on.
+// toolkit's frames, and the window goes on. The signal's arguments are passed
+// on as far as `handler` takes them (none, or the leading ones).
 template <typename F>
 auto Guarded(F handler) {
-    return [handler]() { Application::Guard(handler); };
+    // The return type names the call, so that Qt can tell how many of the
+    // signal's arguments the wrapper takes.
+    return [handler](const auto&... args) -> decltype(std::declval<const F&>()(args...), void()) {
+        Application::Guard([&]() { handler(args...); });
+    };
 }
 
 // Installs the font substitutions the programs rely on

@@ -1,12 +1,5 @@
 #include "platform/Bitmap.h"
 
-#include <QBuffer>
-#include <QImageReader>
-#include <QImageWriter>
-
-#include "platform/Error.h"
-#include "platform/PictureFile.h"
-
 namespace platform {
 
 namespace {
@@ -49,27 +42,6 @@ QRect Bitmap::RestoreSnapshot(const Snapshot& s) {
     const QRect changed = guard_.Restore(s);
     RenewCanvas();
     return changed;
-}
-
-QByteArray Bitmap::SaveToBmp() const {
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "BMP");
-    if (!writer.write(image_)) throw Error(QStringLiteral("画像を書き出せません"));
-    return out;
-}
-
-void Bitmap::LoadFromBmp(const QByteArray& data) {
-    // A BMP this program wrote reads back whatever its size.
-    AllowLargePictureReads();
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "BMP");
-    QImage img;
-    if (!reader.read(&img) || img.isNull()) throw Error(DamagedPictureText(PictureKind::Bmp));
-    Assign(img);
 }
 
 }  // namespace platform

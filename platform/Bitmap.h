@@ -4,9 +4,7 @@
 // otherwise; the Canvas object itself stays the same, so references to it
 // remain valid.
 
-#include <QByteArray>
 #include <QImage>
-#include <QString>
 #include <memory>
 
 #include "platform/Canvas.h"
@@ -27,14 +25,6 @@ public:
 
     Canvas& GetCanvas() { return *canvas_; }
     const QImage& Image() const { return image_; }
-    // Direct pixel access, for tests that lay a picture out pixel by pixel;
-    // always Format_RGB32. Snapshots taken so far keep the pixels as they are
-    // now (writing then copies the picture once).
-    QImage& MutableImage() {
-        guard_.Detach();
-        return image_;
-    }
-
     // Takes size and pixels of `image`; the canvas is fresh.
     void Assign(const QImage& image);
     // Takes size and pixels of `image`, keeping the canvas settings.
@@ -47,11 +37,6 @@ public:
     // Assign would give; copies only what changed since `s` was taken when
     // it is a snapshot of this bitmap. Gives the area that changed.
     QRect RestoreSnapshot(const Snapshot& s);
-
-    // Windows BMP encoding of exactly this bitmap (24-bit, bottom-up).
-    QByteArray SaveToBmp() const;
-    // Reads a BMP; throws platform::Error when it cannot be read.
-    void LoadFromBmp(const QByteArray& data);
 
 private:
     void RenewCanvas();

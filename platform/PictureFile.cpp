@@ -1,6 +1,5 @@
 #include "platform/PictureFile.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -149,13 +148,6 @@ QString NoMemoryForPictureText(int64_t width, int64_t height) {
 bool PictureSizeAllowed(int64_t width, int64_t height) {
     return width >= 1 && height >= 1 && width <= kMaxPictureSide && height <= kMaxPictureSide &&
            width * height <= kMaxPicturePixels;
-}
-
-QImage ReadBmp(const QByteArray& data, int64_t maxPixels) {
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    return ReadBmpFrom(&buffer, BmpDecodeOptions{maxPixels});
 }
 
 QImage ReadBmpFile(const QString& path) {

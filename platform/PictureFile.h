@@ -58,7 +58,6 @@ QSize ReadBmpSize(const QByteArray& head);
 // Reads a Windows or OS/2 bitmap (1/4/8-bit palette, 16-bit 5-5-5, 24-bit,
 // 32-bit, bit fields of any width, top-down, RLE4/RLE8) as Format_RGB32
 // (see BmpDecoder.h).
-QImage ReadBmp(const QByteArray& data, int64_t maxPixels = kMaxPicturePixels);
 QImage ReadBmpFile(const QString& path);
 
 // Reads a JPEG file as Format_RGB32 (see JpegDecoder.h).

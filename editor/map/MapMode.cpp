@@ -72,12 +72,11 @@ int GlyphBase(int set) { return set >= editor::kBreakwaterSet && set <= editor::
 }  // namespace
 
 void TForm_Main::Btn_Shikake_Or_PointClick() {
-    // A blank picture in both directions; what was drawn is discarded.
-    Image1->move(6, 7);
-    Image1->resize(500, 500);
-    Image1->SetPicture(platform::Bitmap(500, 500).Image());
+    // A blank picture in both directions, a pixel lower than at start.
+    BlankSurface({6, 7});
 
     if (IsRigMode()) {
+        FMode = EditMode::PointMap;
         RaisePalette(Panel_Point);
         Btn_Shikake_Or_Point->setText(kMapCaption);
         LoadMapPaletteGlyphs();
@@ -94,6 +93,7 @@ void TForm_Main::Btn_Shikake_Or_PointClick() {
         S2_Btn0->SetDown();
         FMapTool = 0;
     } else {
+        FMode = EditMode::Rig;
         RaisePalette(Panel_Shikake);
         platform::Canvas& c = SurfaceCanvas();
         c.TextOut(5, 2, QStringLiteral("仕掛け図"));

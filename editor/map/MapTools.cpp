@@ -68,34 +68,14 @@ void TForm_Main::MapPointerMove(int X, int Y) {
 }
 
 void TForm_Main::ComputeBandOffsets(int W) {
-    SetDragOffsets(editor::ComputeBandOffsets(FStartPt, FLastPt, W, DragOffsets()));
+    FBandOffsets = editor::ComputeBandOffsets(FStartPt, FLastPt, W, FBandOffsets);
 }
 
 // ---------------------------------------------------------- breakwaters
 
-editor::BandOffsets TForm_Main::DragOffsets() const { return {FBandOffset, FQuarterOffset, FThreeQuarterOffset}; }
-
-void TForm_Main::SetDragOffsets(const editor::BandOffsets& offsets) {
-    FBandOffset = offsets.Band;
-    FQuarterOffset = offsets.Quarter;
-    FThreeQuarterOffset = offsets.ThreeQuarter;
-}
-
-editor::BandOutline TForm_Main::DragOutline() const {
-    return {FStartPt, FLastPt, FBandEndCorner, FBandStartCorner, FDividerEnd, FDividerStart};
-}
-
-void TForm_Main::SetDragOutline(const editor::BandOutline& outline) {
-    FStartPt = outline.Start;
-    FLastPt = outline.End;
-    FBandEndCorner = outline.EndCorner;
-    FBandStartCorner = outline.StartCorner;
-    FDividerEnd = outline.DividerEnd;
-    FDividerStart = outline.DividerStart;
-}
-
 void TForm_Main::BreakwaterPreview(int X, int Y) {
-    SetDragOutline(editor::DrawBandPreview(SurfaceCanvas(), FMapTool, DragOutline(), {X, Y}, DragOffsets()));
+    FBandOutline = editor::DrawBandPreview(SurfaceCanvas(), FMapTool, FBandOutline, {X, Y}, FBandOffsets);
+    FLastPt = FBandOutline.End;
 }
 
 void TForm_Main::BreakwaterRelease(int X, int Y) {
@@ -106,9 +86,9 @@ void TForm_Main::BreakwaterRelease(int X, int Y) {
         c.SetPenColor(colors::Black);
         c.SetPenWidth(1);
         c.SetPenMode(PenMode::NotXor);
-        editor::DrawBandOutline(c, FMapTool, DragOutline());
+        editor::DrawBandOutline(c, FMapTool, FBandOutline);
     }
-    const editor::BandPaint band{FMapTool, FStartPt, {X, Y}, DragOffsets(), ColorBox1->Selected()};
+    const editor::BandPaint band{FMapTool, FStartPt, {X, Y}, FBandOffsets, ColorBox1->Selected()};
     if (editor::PaintBand(c, band)) TakeUndoSnapshot();
 }
 

@@ -8,6 +8,7 @@
 #include "editor/rig/Stamps.h"
 #include "editor/rig/ToolCodes.h"
 #include "editor/window/Controls.h"
+#include "editor/window/Surface.h"
 #include "platform/Canvas.h"
 #include "platform/Cursors.h"
 
@@ -65,8 +66,9 @@ void TForm_Main::_Image1_MouseDown_(QWidget*, Qt::MouseButton, int X, int Y) {
 
     FMouseIsDown = true;
     SurfaceCanvas().MoveTo(X, Y);
-    SetDragOutline(editor::BandOutline::AtPress({X, Y}));
-    SetDragOffsets({});
+    FStartPt = FLastPt = {X, Y};
+    FBandOutline = editor::BandOutline::AtPress({X, Y});
+    FBandOffsets = {};
     if (R_Group1->ItemIndex() != editor::kPartsSet) return;
     if (editor::IsMapSymbolCode(FMapTool)) {
         MapPartClick(FMapTool, FDownPos.X, FDownPos.Y);

@@ -20,23 +20,15 @@ int EraserRadius(int code) { return code == editor::kEraserLarge ? 15 : code == 
 
 // Recorded lines and arcs: 15-17 thin, 18-20 thick.
 int StrokePenWidth(int code) { return code <= editor::kThinArcDown ? 1 : 2; }
-
-// Integer division truncating toward zero (as C++ does).
-int Div(int a, int b) { return a / b; }
 }  // namespace
 
 // ---------------------------------------------------------- recorded stroke
 
 void TForm_Main::StrokePress(int X, int Y) {
-    FStrokePts[0].resize(kStrokeCapacity);
-    FStrokePts[1].resize(kStrokeCapacity);
-    FStrokeColors.resize(kStrokeCapacity);
-    FStrokeCount = 0;
     FStrokeKind = editor::kFollowStroke;
     platform::Canvas& c = SurfaceCanvas();
-    FStrokePts[0][0] = X;
-    FStrokePts[1][0] = Y;
-    FStrokeColors[0] = c.Pixel(X, Y);
+    FStroke.clear();
+    FStroke.push_back({{X, Y}, c.Pixel(X, Y)});
     FStrokeStart = {X, Y};
     c.SetPixel(X, Y, kMark);
 }
@@ -44,12 +36,9 @@ void TForm_Main::StrokePress(int X, int Y) {
 void TForm_Main::StrokeMove(int X, int Y) {
     // The buffer never grows past its capacity: moves beyond it are not
     // recorded and not marked.
-    if (FStrokeCount + 1 >= kStrokeCapacity) return;
-    FStrokeCount += 1;
+    if (FStroke.size() >= static_cast<size_t>(kStrokeCapacity)) return;
     platform::Canvas& c = SurfaceCanvas();
-    FStrokePts[0][static_cast<size_t>(FStrokeCount)] = X;
-    FStrokePts[1][static_cast<size_t>(FStrokeCount)] = Y;
-    FStrokeColors[static_cast<size_t>(FStrokeCount)] = c.Pixel(X, Y);
+    FStroke.push_back({{X, Y}, c.Pixel(X, Y)});
     c.SetPixel(X, Y, kMark);
 }
 
@@ -60,10 +49,9 @@ namespace {
 // not paint old colours over the shape drawn by the first.
 void RestoreStroke(TForm_Main& f) {
     platform::Canvas& c = f.SurfaceCanvas();
-    for (int i = f.FStrokeCount; i >= 0; --i) {
-        auto& saved = f.FStrokeColors[static_cast<size_t>(i)];
-        if (saved) c.SetPixel(f.FStrokePts[0][static_cast<size_t>(i)], f.FStrokePts[1][static_cast<size_t>(i)], *saved);
-        saved.reset();
+    for (auto it = f.FStroke.rbegin(); it != f.FStroke.rend(); ++it) {
+        if (it->Saved) c.SetPixel(it->At.X, it->At.Y, *it->Saved);
+        it->Saved.reset();
     }
 }
 }  // namespace
@@ -74,7 +62,7 @@ void TForm_Main::StrokeRelease(int code, int X, int Y) {
         RestoreStroke(*this);
         c.SetPenWidth(StrokePenWidth(code));
         c.SetPenColor(ColorBox1->Selected());
-        c.MoveTo(FStrokePts[0][0], FStrokePts[1][0]);
+        c.MoveTo(FStrokeStart.X, FStrokeStart.Y);
         c.LineTo(X, Y);
     } else if (editor::IsArcCode(code)) {
         c.SetPenColor(ColorBox1->Selected());
@@ -82,12 +70,13 @@ void TForm_Main::StrokeRelease(int code, int X, int Y) {
         RestoreStroke(*this);
         const TPoint S = FStrokeStart;
         const TPoint E = FStrokeEnd;
+        // Every division truncates toward zero, on negative spans too.
         const int h = std::abs(E.Y - S.Y) / 10;
-        const int d = Div(E.Y - S.Y, 10);
-        const TPoint thirds1{S.X + Div(E.X - S.X, 3), S.Y - h};
-        const TPoint thirds2{S.X + 2 * Div(E.X - S.X, 3), S.Y - 2 * d};
-        const TPoint quarters1{S.X + Div(E.X - S.X, 4), E.Y - h};
-        const TPoint quarters2{S.X + 3 * Div(E.X - S.X, 4), E.Y - 2 * d};
+        const int d = (E.Y - S.Y) / 10;
+        const TPoint thirds1{S.X + (E.X - S.X) / 3, S.Y - h};
+        const TPoint thirds2{S.X + 2 * ((E.X - S.X) / 3), S.Y - 2 * d};
+        const TPoint quarters1{S.X + (E.X - S.X) / 4, E.Y - h};
+        const TPoint quarters2{S.X + 3 * ((E.X - S.X) / 4), E.Y - 2 * d};
         const bool upward = code == editor::kThinArcUp || code == editor::kThickArcUp;
         const bool pressedAbove = S.Y <= E.Y;
         const bool useThirds = upward == pressedAbove;

@@ -1,24 +1,26 @@
 #pragma once
-// The editor's controls: panels, speed buttons, radio groups, the colour box,
-// the up-down arrows and the drawing surface.
+// The editor's controls: panels, speed buttons, radio groups, the colour box
+// and the up-down arrows (the drawing surface has Surface.h).
 
+#include <QColor>
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
 #include <QToolButton>
 #include <QWidget>
 #include <functional>
-#include <memory>
 #include <vector>
 
-#include "platform/Bitmap.h"
 #include "platform/Types.h"
 
 class QRadioButton;
 class QLineEdit;
 
-// A panel: a frame that tells its owner about pointer moves over its bare
-// background (not over its child controls).
+// A colour as Qt's palettes and painters take it.
+inline QColor ToQColor(platform::Color c) { return QColor(c.r, c.g, c.b); }
+
+// A panel: a frame that tells of pointer moves over its bare background (not
+// over its child controls).
 //
 // Under a scale factor Qt picks the receiving widget by the pointer position
 // rounded to whole device-independent pixels, so the right or bottom half of
@@ -28,7 +30,9 @@ class TPanel : public QFrame {
     Q_OBJECT
 public:
     explicit TPanel(QWidget* parent = nullptr);
-    std::function<void(int x, int y)> OnMouseMove;
+
+signals:
+    void mouseMoved(int x, int y);
 
 protected:
     void mouseMoveEvent(QMouseEvent* e) override;
@@ -76,7 +80,8 @@ private:
 };
 
 // A group box with a column layout of radio buttons. Choosing an item (by the
-// user, or by setting ItemIndex from code to another value) runs OnClick.
+// user, or by setting ItemIndex from code to another value) emits
+// itemIndexChanged.
 // The group is one Tab stop (its chosen item, or the first when none is); the
 // arrow keys choose the previous or next item.
 class TRadioGroup : public QGroupBox {
@@ -94,7 +99,8 @@ public:
     void setItemIndex(int index);
     QRadioButton* Button(int index) const;
 
-    std::function<void()> OnClick;
+signals:
+    void itemIndexChanged(int index);
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -157,86 +163,4 @@ private:
     QLineEdit* edit_ = nullptr;
     QToolButton* up_;
     QToolButton* down_;
-};
-
-// The drawing surface: shows its bitmap at natural size from its top-left
-// corner. With automatic sizing on, the control takes the size of its
-// picture. Pointer events go to the three handlers; only the left button
-// keeps the pointer captured when it leaves the surface.
-class TImage : public QWidget {
-    Q_OBJECT
-public:
-    explicit TImage(QWidget* parent = nullptr);
-
-    platform::Bitmap& Picture() { return *bitmap_; }
-    platform::Canvas& Canvas() { return bitmap_->GetCanvas(); }
-    // The surface's picture becomes a new bitmap holding `image` (fresh canvas).
-    void SetPicture(const QImage& image);
-    // Keeps the bitmap object and its canvas; takes size and pixels.
-    void AssignKeepCanvas(const QImage& image);
-    // The picture becomes that of an undo snapshot, with a fresh canvas;
-    // only what differs is copied and repainted.
-    void RestoreSnapshot(const platform::Snapshot& snapshot);
-
-    bool AutoSize() const { return autoSize_; }
-    void SetAutoSize(bool on);
-
-    // Repaints what the canvas changed since the last call.
-    void Flush();
-
-    // The chosen tool's name, told to assistive technology with the
-    // picture's size (empty: no tool).
-    void SetToolName(const QString& tool);
-
-    std::function<void(Qt::MouseButton, int x, int y)> OnMouseDown;
-    std::function<void(int x, int y)> OnMouseMove;
-    std::function<void(Qt::MouseButton, int x, int y)> OnMouseUp;
-
-    // The exact position of a pointer event in its window's coordinates,
-    // in device-independent pixels kept as a fraction. `receiver` is the
-    // widget the event was given to.
-    static QPointF WindowPosition(const QMouseEvent* e, const QWidget* receiver);
-    // The pixel holding the exact position `pos`, of any widget: the floor
-    // of the position, never rounded, so that every part of an enlarged
-    // pixel belongs to that pixel.
-    static QPoint PixelUnder(const QPointF& pos);
-    // The surface pixel under a pointer at window position `windowPos`
-    // (PixelUnder in the surface's own coordinates).
-    QPoint PixelAt(const QPointF& windowPos) const;
-    // The surface pixel under the screen cursor, read now. The cursor is only
-    // known in whole device-independent pixels; while it stands where the
-    // latest press was (NotePress), that press's exact position is used.
-    platform::TPoint ScreenCursorPixel() const;
-    // Records the exact position of a press given to `receiver`: the surface,
-    // the panel around it or the window's own background.
-    void NotePress(const QMouseEvent* e, const QWidget* receiver);
-
-    // A pointer event given to `receiver`, a widget other than the surface:
-    // handled as the surface's own when it falls on the surface's pixels by
-    // the exact position, or belongs to a drag the surface has captured.
-    bool TakeEvent(QMouseEvent* e, const QWidget* receiver);
-
-protected:
-    void paintEvent(QPaintEvent* e) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseMoveEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
-
-private:
-    void PictureChanged();
-    // The accessible description: the picture's size and the chosen tool.
-    void Describe();
-    void NotePressAt(const QMouseEvent* e, const QPointF& windowPos);
-    // The surface's handling of a press, move or release over its pixel `p`
-    // (a press at window position `windowPos`).
-    void Press(QMouseEvent* e, const QPointF& windowPos, QPoint p);
-    void Move(QPoint p);
-    void Release(QMouseEvent* e, QPoint p);
-    std::unique_ptr<platform::Bitmap> bitmap_;
-    bool autoSize_ = false;
-    bool leftCaptured_ = false;
-    bool pressNoted_ = false;
-    QPointF pressGlobal_;
-    QPointF pressWindowPos_;
-    QString toolName_;
 };

@@ -377,9 +377,7 @@ void TForm_Main::LoadPictureFile(const QString& path) {
 }
 
 void TForm_Main::Button_ClearClick() {
-    Image1->move(6, 6);
-    Image1->resize(500, 500);
-    Image1->SetPicture(platform::Bitmap(500, 500).Image());
+    BlankSurface({6, 6});
     Image1->SetAutoSize(false);
     RefreshSizeLabel();
     ResetUndo();

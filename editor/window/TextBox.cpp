@@ -17,7 +17,7 @@ void TForm_Main::OpenTextBox(QLineEdit* box, int X, int Y) {
     box->setText(QString());
     box->setCursor(Qt::IBeamCursor);
     QPalette p = box->palette();
-    p.setColor(QPalette::Base, QColor(192, 220, 192));
+    p.setColor(QPalette::Base, ToQColor(platform::colors::MoneyGreen));
     box->setPalette(p);
     // Japanese input through the input method while the box has focus.
     box->setAttribute(Qt::WA_InputMethodEnabled, true);

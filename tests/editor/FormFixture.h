@@ -16,6 +16,7 @@
 
 #include "editor/Main.h"
 #include "editor/window/Controls.h"
+#include "editor/window/Surface.h"
 #include "platform/Application.h"
 #include "platform/Canvas.h"
 #include "platform/Cursors.h"

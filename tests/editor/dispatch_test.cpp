@@ -23,7 +23,7 @@ protected:
         }
         return n;
     }
-    void EnterPointMapMode() { form->Btn_Shikake_Or_Point->setText(QStringLiteral("ポイント図へ")); }
+    void EnterPointMapMode() { form->FMode = TForm_Main::EditMode::PointMap; }
 };
 
 struct PressCase {
@@ -182,15 +182,14 @@ TEST_F(DispatchTest, PressOnTheWindowBackgroundGoesToThePressHandler) {
 
 TEST_F(DispatchTest, PointMapPressResetsTheDragState) {
     EnterPointMapMode();
-    form->FBandOffset = form->FQuarterOffset = form->FThreeQuarterOffset = {9, 9};
+    form->FBandOffsets = {{9, 9}, {9, 9}, {9, 9}};
     form->FMapTool = 0;
     Press(70, 80);
     EXPECT_TRUE(form->FMouseIsDown);
     EXPECT_EQ(form->FStartPt, (TPoint{70, 80}));
     EXPECT_EQ(form->FLastPt, (TPoint{70, 80}));
-    for (TPoint p : {form->FBandEndCorner, form->FBandStartCorner, form->FDividerEnd, form->FDividerStart})
-        EXPECT_EQ(p, (TPoint{70, 80}));
-    for (TPoint p : {form->FBandOffset, form->FQuarterOffset, form->FThreeQuarterOffset}) EXPECT_EQ(p, (TPoint{0, 0}));
+    EXPECT_EQ(form->FBandOutline, editor::BandOutline::AtPress({70, 80}));
+    EXPECT_EQ(form->FBandOffsets, editor::BandOffsets{});
     EXPECT_EQ(Canvas().PenPos(), (TPoint{70, 80}));
     Release(90, 80);
     EXPECT_FALSE(form->FMouseIsDown);

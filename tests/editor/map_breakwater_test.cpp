@@ -23,13 +23,8 @@ protected:
         form->UpDown1->setPosition(w);
         ASSERT_EQ(form->Edit_Haba->text(), QString::number(w));
     }
-    editor::BandOffsets Offsets() const {
-        return {form->FBandOffset, form->FQuarterOffset, form->FThreeQuarterOffset};
-    }
-    editor::BandOutline Shown() const {
-        return {form->FStartPt,        form->FLastPt,   form->FBandEndCorner,
-                form->FBandStartCorner, form->FDividerEnd, form->FDividerStart};
-    }
+    const editor::BandOffsets& Offsets() const { return form->FBandOffsets; }
+    const editor::BandOutline& Shown() const { return form->FBandOutline; }
     // Whether any pixel within `r` of (x, y) has colour `c`.
     bool Near(int x, int y, Color c, int r = 1) const {
         for (int dy = -r; dy <= r; ++dy)
@@ -66,15 +61,13 @@ TEST_F(BreakwaterTest, OffsetsTurnTheDragDirectionByARightAngle) {
         form->FStartPt = {200, 200};
         form->FLastPt = {200 + c.d.X, 200 + c.d.Y};
         form->ComputeBandOffsets(c.W);
-        EXPECT_EQ(form->FBandOffset, c.band);
-        EXPECT_EQ(form->FQuarterOffset, c.quarter);
-        EXPECT_EQ(form->FThreeQuarterOffset, c.three);
+        EXPECT_EQ(Offsets(), (editor::BandOffsets{c.band, c.quarter, c.three}));
     }
     // Without a direction the offsets stay as they were.
     form->FLastPt = form->FStartPt;
     form->ComputeBandOffsets(100);
-    EXPECT_EQ(form->FBandOffset, (TPoint{-20, 15}));
-    EXPECT_EQ(form->FThreeQuarterOffset, (TPoint{-14, 11}));
+    EXPECT_EQ(Offsets().Band, (TPoint{-20, 15}));
+    EXPECT_EQ(Offsets().ThreeQuarter, (TPoint{-14, 11}));
 }
 
 TEST_F(BreakwaterTest, TheFirstOutlineOfADragLiesOnTheDragLine) {
@@ -86,7 +79,7 @@ TEST_F(BreakwaterTest, TheFirstOutlineOfADragLiesOnTheDragLine) {
     // The offsets come from the previous move: still none. The outline
     // runs out along the drag line and back, so it shows at most at its
     // two ends.
-    EXPECT_EQ(form->FBandOffset, (TPoint{0, 0}));
+    EXPECT_EQ(Offsets().Band, (TPoint{0, 0}));
     const QImage first = Picture();
     for (int y = 0; y < 500; ++y)
         for (int x = 0; x < 500; ++x)
@@ -94,7 +87,7 @@ TEST_F(BreakwaterTest, TheFirstOutlineOfADragLiesOnTheDragLine) {
                 EXPECT_TRUE(y == 200 && (x == 100 || x == 200)) << x << "," << y;
             }
     Move(300, 200);
-    EXPECT_EQ(form->FBandOffset, (TPoint{0, 40}));
+    EXPECT_EQ(Offsets().Band, (TPoint{0, 40}));
     EXPECT_NE(PixelAt(150, 240), Rgb(kGrey));  // the far side shows now
     EXPECT_EQ(PixelAt(150, 220), Rgb(kGrey));
     EXPECT_EQ(Canvas().GetPenMode(), platform::PenMode::Copy);
@@ -153,7 +146,7 @@ TEST_F(BreakwaterTest, ReleasePaintsTheBandWithItsOpenEdgesAndDivider) {
         // A drag to the right: the band lies below, 40 pixels wide, its
         // dividers 10 and 30 pixels from the drag line.
         Drag({{100, 200}, {200, 200}, {300, 200}});
-        EXPECT_EQ(form->FBandOffset, (TPoint{0, 40}));
+        EXPECT_EQ(Offsets().Band, (TPoint{0, 40}));
         EXPECT_TRUE(Near(200, 200, red));  // drag line
         EXPECT_TRUE(Near(200, 240, red));  // far side
         EXPECT_EQ(Near(100, 220, red, 2), c.startClosed);

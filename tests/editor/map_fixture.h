@@ -51,16 +51,22 @@ protected:
 
     // Gives the surface a busy picture: every pixel a different mix, so an
     // inversion or a stray pixel anywhere shows.
+    // The canvas keeps its settings.
     void FillWithPattern() {
-        QImage& img = Surface()->Picture().MutableImage();
+        QImage img = Surface()->Picture().Image().copy();
         for (int y = 0; y < img.height(); ++y) {
             auto* row = reinterpret_cast<QRgb*>(img.scanLine(y));
             for (int x = 0; x < img.width(); ++x)
                 row[x] = qRgb((x * 7 + y) & 255, (y * 13 + x / 3) & 255, ((x + y) * 3) & 255);
         }
+        Surface()->AssignKeepCanvas(img);
     }
     // A flat grey picture: white fills and coloured strokes both stand out.
-    void FillGrey() { Surface()->Picture().MutableImage().fill(QColor(kGrey.r, kGrey.g, kGrey.b)); }
+    void FillGrey() {
+        QImage img = Surface()->Picture().Image().copy();
+        img.fill(QColor(kGrey.r, kGrey.g, kGrey.b));
+        Surface()->AssignKeepCanvas(img);
+    }
 
     QImage Picture() const { return Surface()->Picture().Image().copy(); }
 

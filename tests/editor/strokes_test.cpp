@@ -1,6 +1,6 @@
 // Recorded strokes (lines, arcs, arrow): the blue marks while dragging, the
 // restore on release, the final shape in the colour chosen at release, the
-// arc's control points and the fixed-size point buffer.
+// arc's control points and the bounded list of marked pixels.
 #include <QImage>
 #include <array>
 #include <vector>
@@ -68,7 +68,7 @@ TEST_F(RecordedStroke, FinalShapeOverTheRestoredPicture) {
         const std::vector<TPoint> path{twice, {c.s.X + 9, c.s.Y + 33}, twice, {c.e.X + 3, c.e.Y - 40}, c.e};
         for (const TPoint& p : path) Move(p.X, p.Y);
         EXPECT_EQ(PixelAt(twice.X, twice.Y), long(kBlue)) << "moves are marked while dragging";
-        EXPECT_EQ(form->FStrokeCount, int(path.size()));
+        EXPECT_EQ(form->FStroke.size(), path.size() + 1) << "the press and every move";
         Colour(colors::Red);
         Release(c.e.X, c.e.Y);
 
@@ -178,10 +178,11 @@ TEST_F(RecordedStroke, LongerDragThanTheBufferHolds) {
     Press(10, 10);
     const int moves = TForm_Main::kStrokeCapacity + 200;
     for (int i = 0; i < moves; ++i) Move(20 + i % 450, 20 + i / 450);
-    EXPECT_EQ(form->FStrokeCount, TForm_Main::kStrokeCapacity - 1);
-    EXPECT_EQ(form->FStrokePts[0].size(), size_t(TForm_Main::kStrokeCapacity));
-    EXPECT_EQ(form->FStrokePts[1].size(), size_t(TForm_Main::kStrokeCapacity));
-    EXPECT_EQ(form->FStrokeColors.size(), size_t(TForm_Main::kStrokeCapacity));
+    ASSERT_EQ(form->FStroke.size(), size_t(TForm_Main::kStrokeCapacity));
+    // The press and the first moves that fit; the later ones left out.
+    const int lastKept = TForm_Main::kStrokeCapacity - 2;
+    EXPECT_EQ(form->FStroke.front().At, (TPoint{10, 10}));
+    EXPECT_EQ(form->FStroke.back().At, (TPoint{20 + lastKept % 450, 20 + lastKept / 450}));
     Release(10, 300);
     const QImage want = Drawn(original, [](platform::Canvas& k) {
         k.SetPenWidth(2);
@@ -192,9 +193,9 @@ TEST_F(RecordedStroke, LongerDragThanTheBufferHolds) {
 
     // The next stroke starts from an empty record again.
     Press(100, 100);
-    EXPECT_EQ(form->FStrokeCount, 0);
+    EXPECT_EQ(form->FStroke.size(), 1u);
     Move(110, 100);
-    EXPECT_EQ(form->FStrokeCount, 1);
+    EXPECT_EQ(form->FStroke.size(), 2u);
     Release(110, 100);
 }
 
@@ -205,7 +206,7 @@ TEST_F(RecordedStroke, DragEndingOutsideTheSurface) {
     SetSurface(original);
     Choose(15);
     Drag({{400, 250}, {480, 250}, {560, 250}, {620, 250}});
-    EXPECT_EQ(form->FStrokeCount, 3);
+    EXPECT_EQ(form->FStroke.size(), 4u);
     const QImage want = Drawn(original, [](platform::Canvas& k) {
         k.MoveTo(400, 250);
         k.LineTo(620, 250);

@@ -1,13 +1,14 @@
-// The bitmap: BMP encoding that reads back exactly, refusal of damaged data
-// without losing the picture, and which picture replacements renew the
-// canvas settings.
+// The bitmap: saved as a BMP that reads back exactly, and which picture
+// replacements renew the canvas settings.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtEndian>
 #include <random>
 
 #include "canvas_support.h"
-#include "platform/Error.h"
+#include "platform/PictureFile.h"
 
 namespace {
 
@@ -17,13 +18,19 @@ uint32_t U32(const QByteArray& b, int at) { return qFromLittleEndian<uint32_t>(b
 uint16_t U16(const QByteArray& b, int at) { return qFromLittleEndian<uint16_t>(b.constData() + at); }
 int32_t I32(const QByteArray& b, int at) { return qFromLittleEndian<int32_t>(b.constData() + at); }
 
-TEST(BitmapBmp, WritesA24BitBottomUpFileThatReadsBackExactly) {
+// The saved file: 24-bit, rows bottom-up, read back pixel for pixel.
+TEST(BitmapBmp, SavedAsA24BitBottomUpFileThatReadsBackExactly) {
     std::mt19937 rng(42);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("picture.bmp");
     const std::pair<int, int> sizes[] = {{1, 1}, {3, 1}, {1, 3}, {2, 2}, {5, 7}, {501, 499}, {500, 500}};
     for (auto [w, h] : sizes) {
         SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
         Bitmap original(RandomPicture(w, h, rng));
-        const QByteArray bmp = original.SaveToBmp();
+        platform::WriteBmpFile(original.Image(), path);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bmp = file.readAll();
         ASSERT_GE(bmp.size(), 54);
         EXPECT_EQ(bmp.left(2), QByteArray("BM"));
         EXPECT_EQ(U32(bmp, 2), uint32_t(bmp.size()));
@@ -40,35 +47,11 @@ TEST(BitmapBmp, WritesA24BitBottomUpFileThatReadsBackExactly) {
         EXPECT_EQ(first[1], qGreen(bottomLeft));
         EXPECT_EQ(first[2], qRed(bottomLeft));
 
-        Bitmap back;
-        back.LoadFromBmp(bmp);
+        Bitmap back(platform::ReadPictureFile(path, platform::PictureKind::Bmp));
         ASSERT_EQ(back.Width(), w);
         ASSERT_EQ(back.Height(), h);
         EXPECT_EQ(back.Image().format(), QImage::Format_RGB32);
         EXPECT_EQ(Diff(original.Image(), back.Image()).count, 0);
-    }
-}
-
-TEST(BitmapBmp, DamagedDataIsRefusedAndThePictureAndCanvasStay) {
-    std::mt19937 rng(1);
-    Bitmap good(RandomPicture(9, 4, rng));
-    const QByteArray valid = good.SaveToBmp();
-    QByteArray huge = valid;  // claims 40000 x 40000 pixels
-    qToLittleEndian<int32_t>(40000, huge.data() + 18);
-    qToLittleEndian<int32_t>(40000, huge.data() + 22);
-    QByteArray badDepth = valid;
-    qToLittleEndian<uint16_t>(13, badDepth.data() + 28);
-    const QByteArray damaged[] = {QByteArray(), QByteArray("BM"), QByteArray("not a picture at all"),
-                                  valid.left(30), huge, badDepth};
-    for (const QByteArray& data : damaged) {
-        Bitmap bmp(RandomPicture(6, 5, rng));
-        Canvas& c = bmp.GetCanvas();
-        c.SetPenWidth(3);
-        const QImage before = bmp.Image().copy();
-        EXPECT_THROW(bmp.LoadFromBmp(data), platform::Error) << data.size() << " bytes";
-        EXPECT_EQ(bmp.Width(), 6);
-        EXPECT_EQ(Diff(before, bmp.Image()).count, 0);
-        EXPECT_EQ(c.PenWidth(), 3);
     }
 }
 

@@ -22,7 +22,9 @@
 
 #include "platform/Error.h"
 #include "platform/PictureFile.h"
+#include "support/BmpBytes.h"
 #include "support/Cp932.h"
+#include "support/PngChunks.h"
 #include "support/JpegWriter.h"
 
 namespace {
@@ -160,7 +162,7 @@ TEST(PictureFileErrors, EachCauseHasItsJapaneseText) {
 }
 
 TEST(PictureFileErrors, RefusalsNameTheirCauseAndSize) {
-    EXPECT_EQ(ReadError([] { platform::ReadBmp(QByteArray("BM not really")); }),
+    EXPECT_EQ(ReadError([] { DecodeBmpBytes(QByteArray("BM not really")); }),
               QStringLiteral("BMP ファイルではないか、壊れています"));
     QByteArray huge("BM", 2);
     huge.append(QByteArray(12, '\0'));
@@ -170,31 +172,11 @@ TEST(PictureFileErrors, RefusalsNameTheirCauseAndSize) {
         huge.append(le, 4);
     }
     huge.append(QByteArray("\x01\x00\x18\x00", 4)).append(QByteArray(24, '\0'));
-    EXPECT_EQ(ReadError([&] { platform::ReadBmp(huge); }),
+    EXPECT_EQ(ReadError([&] { DecodeBmpBytes(huge); }),
               QStringLiteral("画像が大きすぎます（40000 × 40000 画素。読み込めるのは一辺 32768 画素、合わせて 15000 万画素まで）"));
 }
 
 // ------------------------------------------------ 16-bit PNG, transparent colour
-
-quint32 Crc(const QByteArray& data) {
-    quint32 c = 0xFFFFFFFFu;
-    for (char ch : data) {
-        c ^= uchar(ch);
-        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    }
-    return c ^ 0xFFFFFFFFu;
-}
-
-QByteArray Chunk(const QByteArray& type, const QByteArray& data) {
-    QByteArray out;
-    char be[4];
-    qToBigEndian(quint32(data.size()), be);
-    out.append(be, 4);
-    out.append(type + data);
-    qToBigEndian(Crc(type + data), be);
-    out.append(be, 4);
-    return out;
-}
 
 // A 16-bit PNG written by Qt, with a tRNS chunk for `key` put in after the
 // header.
@@ -207,7 +189,7 @@ QByteArray Png16WithKey(const QImage& image, const std::vector<quint16>& key) {
     EXPECT_EQ(uchar(png[8 + 8 + 8]), 16) << "not a 16-bit file";
     QByteArray data;
     for (quint16 k : key) data.append(char(k >> 8)).append(char(k & 0xFF));
-    return png.insert(8 + 25, Chunk("tRNS", data));
+    return png.insert(8 + 25, PngChunk("tRNS", data));
 }
 
 // The picture of PngSuite's tbbn2c16 / tbgn2c16 kind: opaque samples keep
@@ -290,7 +272,7 @@ TEST(ReadBmp, RleRowsFollowTheSignOfTheHeight) {
     };
     for (const Case& c : {Case{"bottom-up", 3, blue, red}, Case{"top-down", -3, red, blue}}) {
         SCOPED_TRACE(c.name);
-        const QImage img = platform::ReadBmp(TopDownRle8(c.height));
+        const QImage img = DecodeBmpBytes(TopDownRle8(c.height));
         ASSERT_EQ(img.size(), QSize(4, 3));
         EXPECT_EQ(img.pixel(0, 0), c.top);
         EXPECT_EQ(img.pixel(3, 1), qRgb(0, 255, 0));

@@ -25,6 +25,7 @@
 
 #include "platform/Bitmap.h"
 #include "platform/BmpDecoder.h"
+#include "support/BmpBytes.h"
 #include "support/JpegWriter.h"
 #include "platform/Error.h"
 #include "platform/JpegDecoder.h"
@@ -772,9 +773,11 @@ TEST(ReadPicture, LargePictureTakenInCanBeReadBackAsASnapshot) {
 
     platform::Bitmap big(6000, 6000);  // 144 MB as a 32-bit image
     big.GetCanvas().SetPixel(5999, 5999, platform::colors::Red);
-    platform::Bitmap back;
-    back.LoadFromBmp(big.SaveToBmp());
-    EXPECT_EQ(back.Image(), big.Image());
+    QBuffer bmp;
+    bmp.setData(BmpBytes(big.Image()));
+    QImage back;
+    ASSERT_TRUE(QImageReader(&bmp, "BMP").read(&back));
+    EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), big.Image());
 }
 
 // ------------------------------------------------ JPEG without its end marker
@@ -988,7 +991,7 @@ TEST(ReadPictureFile, ContentDecidesAndTheAssumedKindNamesTheError) {
     EXPECT_EQ(platform::ReadPictureKind(jpgAsBmp), PictureKind::Jpeg);
     EXPECT_EQ(platform::ReadPictureKind(text), PictureKind::Unknown);
     for (PictureKind assumed : {PictureKind::Bmp, PictureKind::Jpeg}) {
-        EXPECT_EQ(platform::ReadPictureFile(bmpAsJpg, assumed), platform::ReadBmp(Bmp24(false)));
+        EXPECT_EQ(platform::ReadPictureFile(bmpAsJpg, assumed), DecodeBmpBytes(Bmp24(false)));
         EXPECT_EQ(platform::ReadPictureFile(jpgAsBmp, assumed), platform::DecodeJpeg(BaselineJpeg()));
     }
     try {

@@ -12,6 +12,7 @@
 
 #include "platform/Error.h"
 #include "platform/PictureFile.h"
+#include "support/PngChunks.h"
 
 namespace {
 
@@ -39,16 +40,6 @@ QImage Pattern(int w, int h) {
     return img;
 }
 
-// CRC-32 of PNG chunks (polynomial 0xEDB88320).
-quint32 Crc(const QByteArray& data) {
-    quint32 c = 0xFFFFFFFFu;
-    for (char ch : data) {
-        c ^= uchar(ch);
-        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    }
-    return c ^ 0xFFFFFFFFu;
-}
-
 // A PNG signature and a valid IHDR chunk claiming width x height, 8-bit RGB,
 // followed by nothing.
 QByteArray HeaderOnly(quint32 width, quint32 height) {
@@ -63,7 +54,7 @@ QByteArray HeaderOnly(quint32 width, quint32 height) {
     qToBigEndian(quint32(13), be);
     png.append(be, 4);
     png.append(chunk);
-    qToBigEndian(Crc(chunk), be);
+    qToBigEndian(PngCrc(chunk), be);
     png.append(be, 4);
     return png;
 }

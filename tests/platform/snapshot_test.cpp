@@ -161,8 +161,8 @@ TEST(Snapshot, RestoreWritesBackOnlyWhatChangedAndGivesAFreshCanvas) {
     EXPECT_EQ(bmp.RestoreSnapshot(s), QRect());
 }
 
-// Every way of replacing the picture (or writing it directly) leaves the
-// snapshots with the picture they were taken of.
+// Every way of replacing the picture leaves the snapshots with the picture
+// they were taken of.
 TEST(Snapshot, ReplacingThePictureKeepsItForTheSnapshots) {
     std::mt19937 rng(11);
     const QImage other = RandomPicture(70, 90, rng);
@@ -172,9 +172,6 @@ TEST(Snapshot, ReplacingThePictureKeepsItForTheSnapshots) {
     } cases[] = {
         {"Assign", [&](Bitmap& b) { b.Assign(other); }},
         {"AssignKeepCanvas", [&](Bitmap& b) { b.AssignKeepCanvas(other); }},
-        {"LoadFromBmp", [&](Bitmap& b) { b.LoadFromBmp(Bitmap(other).SaveToBmp()); }},
-        {"MutableImage fill", [&](Bitmap& b) { b.MutableImage().fill(Qt::red); }},
-        {"MutableImage pixel", [&](Bitmap& b) { b.MutableImage().setPixel(200, 100, qRgb(1, 2, 3)); }},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
