@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QSlider>
-#include <stdexcept>
 #include <vector>
 
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
+#include "platform/Error.h"
 
 namespace {
 
@@ -49,12 +49,12 @@ TEST(Guarded, AnErrorGoesToTheErrorBoxAndTheSenderGoesOn) {
     std::vector<int> reached;
     QObject::connect(&slider, &QSlider::rangeChanged, &slider, Guarded([&](int lo, int) {
                          reached.push_back(lo);
-                         if (lo < 0) throw std::runtime_error("negative");
+                         if (lo < 0) throw platform::Error(QStringLiteral("負の値です"));
                      }));
     slider.setRange(-5, 10);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].kind, platform::BoxKind::Error);
-    EXPECT_EQ(boxes.shown[0].text, QStringLiteral("negative"));
+    EXPECT_EQ(boxes.shown[0].text, QStringLiteral("負の値です"));
     slider.setRange(4, 10);
     EXPECT_EQ(reached, (std::vector<int>{-5, 4}));
     EXPECT_EQ(boxes.shown.size(), 1u);
