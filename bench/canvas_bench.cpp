@@ -89,9 +89,7 @@ void Draw(Canvas& c, int figure, int x, int y) {
             c.PolyBezier(pts);
             break;
         }
-        case kText:
-            c.TextOut(x, y, QString::fromUtf8("仕掛け図"));
-            break;
+        case kText: c.TextOut(x, y, QString::fromUtf8("仕掛け図")); break;
         case kFarEllipse: {
             // A circle centred a million pixels up and left whose edge crosses
             // the top-left corner of the picture.

@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-
 #include "bench/child_process.h"
 #include "platform/PictureFile.h"
 #include "tests/support/JpegWriter.h"
@@ -83,9 +82,15 @@ void Register() {
     for (int index : {0, 1}) {
         const std::string size = std::to_string(kSizes[index].width) + "x" + std::to_string(kSizes[index].height);
         benchmark::RegisterBenchmark(("BM_Djpeg_Reference/" + size).c_str(), BM_Djpeg_Reference)
-            ->Arg(index)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+            ->Arg(index)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->MinTime(2.0);
         benchmark::RegisterBenchmark(("BM_ReadJpegFile/" + size).c_str(), BM_ReadJpegFile)
-            ->Arg(index)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+            ->Arg(index)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->MinTime(2.0);
     }
 }
 

@@ -36,7 +36,8 @@ QString WriteBmp(const QString& path, int width, int height, int bpp) {
     Put(head, quint32(14 + 40 + paletteBytes + rowBytes * height), 4);
     Put(head, 0, 4);
     Put(head, 14 + 40 + paletteBytes, 4);
-    Put(head, 40, 4), Put(head, quint32(width), 4), Put(head, quint32(height), 4), Put(head, 1, 2), Put(head, quint32(bpp), 2);
+    Put(head, 40, 4), Put(head, quint32(width), 4), Put(head, quint32(height), 4), Put(head, 1, 2),
+        Put(head, quint32(bpp), 2);
     for (int i = 0; i < 6; ++i) Put(head, 0, 4);
     if (bpp == 1) Put(head, 0, 4), Put(head, 0xFFFFFF, 4);
     QFile f(path);

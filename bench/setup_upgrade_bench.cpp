@@ -39,7 +39,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 QTemporaryDir* g_dir = nullptr;
-std::map<int, QString> g_templates;  // rows -> database of the older program
+std::map<int, QString> g_templates;                     // rows -> database of the older program
 std::map<int, double> g_chainSeconds, g_schemaSeconds;  // rows -> mean per chain
 double g_cpSeconds = 0, g_cpSyncSeconds = 0;
 
@@ -50,15 +50,15 @@ const QString& Template(int rows) {
     QString& path = g_templates[rows];
     if (!path.isEmpty()) return path;
     path = g_dir->filePath(QStringLiteral("old_%1.FDB").arg(rows));
-    MakeDatabase(path, {
-        QStringLiteral("create table FISH_DATA (F_NO integer not null primary key, F_DATE date, "
-                       "F_PLACE varchar(40), F_FISH varchar(20), F_SIZE numeric(5,1), F_COUNT integer, "
-                       "F_MEMO varchar(200))"),
-        QStringLiteral("execute block as declare i integer = 0; begin while (i < %1) do begin "
-                       "insert into FISH_DATA values (:i, dateadd(mod(:i, 5000) day to date '2000-01-01'), "
-                       "'North harbour east pier', 'Mebaru', 12.5 + mod(:i, 200) / 10.0, mod(:i, 30), "
-                       "'Evening rise, light wind from the sea'); i = i + 1; end end")
-            .arg(rows)});
+    MakeDatabase(path,
+                 {QStringLiteral("create table FISH_DATA (F_NO integer not null primary key, F_DATE date, "
+                                 "F_PLACE varchar(40), F_FISH varchar(20), F_SIZE numeric(5,1), F_COUNT integer, "
+                                 "F_MEMO varchar(200))"),
+                  QStringLiteral("execute block as declare i integer = 0; begin while (i < %1) do begin "
+                                 "insert into FISH_DATA values (:i, dateadd(mod(:i, 5000) day to date '2000-01-01'), "
+                                 "'North harbour east pier', 'Mebaru', 12.5 + mod(:i, 200) / 10.0, mod(:i, 30), "
+                                 "'Evening rise, light wind from the sea'); i = i + 1; end end")
+                      .arg(rows)});
     return path;
 }
 

@@ -122,11 +122,13 @@ TForm_Main::TForm_Main(QWidget* parent) : QWidget(parent) {
     {
         const int inside = Bevel2->width() - 2 * Bevel2->frameWidth() - 2;
         QFont f = Label_Hato->font();
-        for (int stretch = 100; stretch > 50 && QFontMetrics(f).horizontalAdvance(Label_Hato->text()) > inside; stretch -= 2)
+        for (int stretch = 100; stretch > 50 && QFontMetrics(f).horizontalAdvance(Label_Hato->text()) > inside;
+             stretch -= 2)
             f.setStretch(stretch - 2);
         Label_Hato->setFont(f);
         const int width = std::min(Label_Hato->sizeHint().width(), inside);
-        Label_Hato->setGeometry(Bevel2->x() + (Bevel2->width() - width) / 2, Label_Hato->y(), width, Label_Hato->height());
+        Label_Hato->setGeometry(Bevel2->x() + (Bevel2->width() - width) / 2, Label_Hato->y(), width,
+                                Label_Hato->height());
     }
     for (QPushButton* b : findChildren<QPushButton*>()) {
         // Return on a focused push button presses it, as on Windows (Qt

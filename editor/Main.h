@@ -146,12 +146,12 @@ public:
     bool IsRigMode() const;
 
     // ---- rig strokes ----
-    void StrokePress(int X, int Y);         // codes 15-20, 30
+    void StrokePress(int X, int Y);  // codes 15-20, 30
     void StrokeMove(int X, int Y);
     void StrokeRelease(int code, int X, int Y);
-    void FreeLineMove(int X, int Y);        // codes 21, 22
+    void FreeLineMove(int X, int Y);            // codes 21, 22
     void VerticalHorizontalMove(int X, int Y);  // codes 23, 24, 27, 28
-    void EraserMove(int X, int Y);          // codes 25, 26
+    void EraserMove(int X, int Y);              // codes 25, 26
     void EraserRelease(int X, int Y);
     void PlaceTextEdit();
     void Edit_XKeyPress(QChar& key);

@@ -30,8 +30,7 @@ const QString& Path() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (InputFd() < 0 || ftruncate(InputFd(), 0) != 0 ||
-        pwrite(InputFd(), data, size, 0) != static_cast<ssize_t>(size))
+    if (InputFd() < 0 || ftruncate(InputFd(), 0) != 0 || pwrite(InputFd(), data, size, 0) != static_cast<ssize_t>(size))
         __builtin_trap();
     (void)platform::PreviewIsQuick(Path());
     for (int box : {1, 37, 156}) {

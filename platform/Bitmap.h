@@ -14,8 +14,8 @@ namespace platform {
 
 class Bitmap {
 public:
-    Bitmap();                          // 0 x 0
-    Bitmap(int width, int height);     // white
+    Bitmap();                       // 0 x 0
+    Bitmap(int width, int height);  // white
     explicit Bitmap(const QImage& image);
     Bitmap(const Bitmap&) = delete;
     Bitmap& operator=(const Bitmap&) = delete;

@@ -252,7 +252,12 @@ BmpHeader ReadBmpHeader(QIODevice* device) {
         if (infoSize >= 36) declaredColours = U32(head, kFileHeaderBytes + 32);
     }
     switch (h.bpp) {
-        case 1: case 4: case 8: case 16: case 24: case 32: break;
+        case 1:
+        case 4:
+        case 8:
+        case 16:
+        case 24:
+        case 32: break;
         default: Invalid();
     }
     const uint32_t c = h.compression;
@@ -309,8 +314,7 @@ QImage DecodeBmp(QIODevice* device, const BmpDecodeOptions& o) {
     const int outWidth = (size.width() + o.step - 1) / o.step;
     const int outHeight = (size.height() + o.step - 1) / o.step;
     QImage image(outWidth, outHeight, QImage::Format_RGB32);
-    if (image.isNull())
-        throw Error(NoMemoryForPictureText(size.width(), size.height()));
+    if (image.isNull()) throw Error(NoMemoryForPictureText(size.width(), size.height()));
     if (h.compression == kBiRle8 || h.compression == kBiRle4) return DecodeRle(device, h, o, std::move(image));
     return DecodeRows(device, h, o, std::move(image));
 }

@@ -35,8 +35,8 @@ struct BmpHeader {
     bool topDown = false;
     int bpp = 0;
     uint32_t compression = 0;
-    int64_t dataOffset = 0;      // where the pixel data starts
-    std::vector<QRgb> palette;   // as many entries as the file holds
+    int64_t dataOffset = 0;         // where the pixel data starts
+    std::vector<QRgb> palette;      // as many entries as the file holds
     uint32_t masks[3] = {0, 0, 0};  // red, green, blue (true colour only)
 };
 

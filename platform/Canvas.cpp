@@ -60,9 +60,7 @@ struct RectD {
     bool Intersects(double l, double t, double r, double b) const {
         return l <= right && r >= left && t <= bottom && b >= top;
     }
-    bool Contains(const QPointF& p) const {
-        return p.x() >= left && p.x() <= right && p.y() >= top && p.y() <= bottom;
-    }
+    bool Contains(const QPointF& p) const { return p.x() >= left && p.x() <= right && p.y() >= top && p.y() <= bottom; }
 };
 
 RectD Expanded(const QRect& r, double by) {
@@ -88,7 +86,7 @@ QRect PixelSpan(double l, double t, double r, double b, double by, const QRect& 
 // One side of the clip rectangle: the line x = at (or y = at) and the side
 // of it on which the rectangle lies.
 struct ClipLine {
-    bool vertical;     // x = at
+    bool vertical;  // x = at
     double at;
     bool insideAbove;  // the inside has coordinates >= at
 };
@@ -121,7 +119,8 @@ std::vector<QPointF> ClipSide(const std::vector<QPointF>& in, const ClipLine& si
 }
 
 std::vector<QPointF> ClipPolygon(std::vector<QPointF> poly, const RectD& m) {
-    const ClipLine sides[] = {{true, m.left, true}, {true, m.right, false}, {false, m.top, true}, {false, m.bottom, false}};
+    const ClipLine sides[] = {
+        {true, m.left, true}, {true, m.right, false}, {false, m.top, true}, {false, m.bottom, false}};
     for (const ClipLine& side : sides) poly = ClipSide(poly, side);
     return poly;
 }
@@ -154,8 +153,7 @@ bool ClipSegment(QPointF& a, QPointF& b, const RectD& m) {
 }
 
 // The parts of an open polyline inside `m`, as separate polylines.
-void ClipPolyline(const std::vector<QPointF>& line, const RectD& m,
-                  std::vector<std::vector<QPointF>>& pieces) {
+void ClipPolyline(const std::vector<QPointF>& line, const RectD& m, std::vector<std::vector<QPointF>>& pieces) {
     std::vector<QPointF> piece;
     for (size_t i = 1; i < line.size(); ++i) {
         QPointF a = line[i - 1], b = line[i];
@@ -218,8 +216,10 @@ std::vector<QPointF> WideBand(const QPointF& a, const QPointF& b, int w) {
     const double lo = -w / 2.0, hi = w / 2.0;
     const QPointF s(a.x() - ux * kCapInset, a.y() - uy * kCapInset);
     const QPointF e(b.x() - ux * kCapInset, b.y() - uy * kCapInset);
-    return {{s.x() + nx * lo, s.y() + ny * lo}, {e.x() + nx * lo, e.y() + ny * lo},
-            {e.x() + nx * hi, e.y() + ny * hi}, {s.x() + nx * hi, s.y() + ny * hi}};
+    return {{s.x() + nx * lo, s.y() + ny * lo},
+            {e.x() + nx * lo, e.y() + ny * lo},
+            {e.x() + nx * hi, e.y() + ny * hi},
+            {s.x() + nx * hi, s.y() + ny * hi}};
 }
 
 // The first pixel that ThinSegment(a, b) draws, as a point.
@@ -459,8 +459,7 @@ struct EllipseGeom {
 };
 
 EllipseGeom EllipseOf(const Box& box) {
-    return {(box.x1 + box.x2 - 1) / 2, (box.y1 + box.y2 - 1) / 2, (box.x2 - 1 - box.x1) / 2,
-            (box.y2 - 1 - box.y1) / 2};
+    return {(box.x1 + box.x2 - 1) / 2, (box.y1 + box.y2 - 1) / 2, (box.x2 - 1 - box.x1) / 2, (box.y2 - 1 - box.y1) / 2};
 }
 
 }  // namespace
@@ -702,8 +701,8 @@ void Canvas::Rectangle(int x1, int y1, int x2, int y2) {
     // pixels of the box widened by the pen, less the pixels inside the bands.
     const double w = std::min(penWidth_, kMaxPenWidth);
     const double below = std::floor(w / 2), above = std::floor((w - 1) / 2);
-    const QRect outer = PixelSpan(box.x1 - below, box.y1 - below, box.x2 - 1 + above, box.y2 - 1 + above, 0,
-                                  ImageRect(image_));
+    const QRect outer =
+        PixelSpan(box.x1 - below, box.y1 - below, box.x2 - 1 + above, box.y2 - 1 + above, 0, ImageRect(image_));
     if (outer.isEmpty()) return;
     const double il = box.x1 + above + 1, it = box.y1 + above + 1, ir = box.x2 - 2 - below, ib = box.y2 - 2 - below;
     const bool fill = brushStyle_ == BrushStyle::Solid;
@@ -778,9 +777,7 @@ void Canvas::RoundRect(int x1, int y1, int x2, int y2, int cornerW, int cornerH)
     std::vector<QPointF> pts;
     const double l = box.x1 + rx, r = box.x2 - 1 - rx, t = box.y1 + ry, b = box.y2 - 1 - ry;
     // Corners clockwise on the screen, starting at the top right.
-    const struct {
-        double cx, cy, t0;
-    } corners[] = {{r, t, -kPi / 2}, {r, b, 0}, {l, b, kPi / 2}, {l, t, kPi}};
+    const struct { double cx, cy, t0; } corners[] = {{r, t, -kPi / 2}, {r, b, 0}, {l, b, kPi / 2}, {l, t, kPi}};
     for (const auto& c : corners) {
         ArcFlattener arc(c.cx, c.cy, rx, ry, f.cull, pts);
         pts.push_back(arc.At(c.t0));
@@ -895,8 +892,7 @@ void Canvas::PolyBezier(std::span<const TPoint> points) {
     if (f.area.isEmpty()) return;
     const auto P = [&](size_t i) { return QPointF(points[i].X, points[i].Y); };
     std::vector<QPointF> pts{P(0)};
-    for (size_t c = 0; c < curves; ++c)
-        FlattenCubic(P(3 * c), P(3 * c + 1), P(3 * c + 2), P(3 * c + 3), f.cull, pts);
+    for (size_t c = 0; c < curves; ++c) FlattenCubic(P(3 * c), P(3 * c + 1), P(3 * c + 2), P(3 * c + 3), f.cull, pts);
     // Repeated points would only add zero-length pieces.
     pts.erase(std::unique(pts.begin(), pts.end()), pts.end());
     if (pts.size() < 2) return;
@@ -935,9 +931,7 @@ QFont Canvas::DrawingFont() const {
     return f;
 }
 
-int Canvas::TextWidth(const QString& text) const {
-    return QFontMetrics(DrawingFont()).horizontalAdvance(text);
-}
+int Canvas::TextWidth(const QString& text) const { return QFontMetrics(DrawingFont()).horizontalAdvance(text); }
 
 int Canvas::TextHeight(const QString&) const { return QFontMetrics(DrawingFont()).height(); }
 
@@ -946,9 +940,8 @@ void Canvas::TextOut(int x, int y, const QString& text) {
     const QFontMetrics fm(font);
     const int64_t width = fm.horizontalAdvance(text), height = fm.height();
     const int64_t end = int64_t(x) + width;
-    penPos_ = {int32_t(std::clamp<int64_t>(end, std::numeric_limits<int32_t>::min(),
-                                           std::numeric_limits<int32_t>::max())),
-               y};
+    penPos_ = {
+        int32_t(std::clamp<int64_t>(end, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max())), y};
     if (text.isEmpty()) return;
     // Glyphs may reach a little beyond their cell.
     const int64_t reach = height;

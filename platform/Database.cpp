@@ -76,8 +76,7 @@ void ChooseLockDirectory() {
         chosen = QFile::decodeName(standard);
         return;
     }
-    const QString own =
-        QDir(QDir::tempPath()).filePath(QStringLiteral("firebird-%1").arg(::getuid()));
+    const QString own = QDir(QDir::tempPath()).filePath(QStringLiteral("firebird-%1").arg(::getuid()));
     const QByteArray ownBytes = QFile::encodeName(own);
     ::mkdir(ownBytes.constData(), 0700);
     qputenv("FIREBIRD_LOCK", ownBytes);
@@ -108,20 +107,16 @@ const Api& Client() {
                         .arg(name, why ? QString::fromLocal8Bit(why) : QStringLiteral("not found")));
     }
     Api api;
-    const bool ok = Resolve(lib, "isc_attach_database", api.attach) &&
-                    Resolve(lib, "isc_create_database", api.create) &&
-                    Resolve(lib, "isc_detach_database", api.detach) &&
-                    Resolve(lib, "isc_start_multiple", api.startMultiple) &&
-                    Resolve(lib, "isc_commit_transaction", api.commit) &&
-                    Resolve(lib, "isc_rollback_transaction", api.rollback) &&
-                    Resolve(lib, "isc_commit_retaining", api.commitRetaining) &&
-                    Resolve(lib, "isc_rollback_retaining", api.rollbackRetaining) &&
-                    Resolve(lib, "isc_dsql_allocate_statement", api.allocateStatement) &&
-                    Resolve(lib, "isc_dsql_prepare", api.prepare) &&
-                    Resolve(lib, "isc_dsql_sql_info", api.sqlInfo) &&
-                    Resolve(lib, "isc_dsql_execute", api.execute) &&
-                    Resolve(lib, "isc_dsql_free_statement", api.freeStatement) &&
-                    Resolve(lib, "fb_interpret", api.interpret);
+    const bool ok =
+        Resolve(lib, "isc_attach_database", api.attach) && Resolve(lib, "isc_create_database", api.create) &&
+        Resolve(lib, "isc_detach_database", api.detach) && Resolve(lib, "isc_start_multiple", api.startMultiple) &&
+        Resolve(lib, "isc_commit_transaction", api.commit) && Resolve(lib, "isc_rollback_transaction", api.rollback) &&
+        Resolve(lib, "isc_commit_retaining", api.commitRetaining) &&
+        Resolve(lib, "isc_rollback_retaining", api.rollbackRetaining) &&
+        Resolve(lib, "isc_dsql_allocate_statement", api.allocateStatement) &&
+        Resolve(lib, "isc_dsql_prepare", api.prepare) && Resolve(lib, "isc_dsql_sql_info", api.sqlInfo) &&
+        Resolve(lib, "isc_dsql_execute", api.execute) && Resolve(lib, "isc_dsql_free_statement", api.freeStatement) &&
+        Resolve(lib, "fb_interpret", api.interpret);
     if (!ok) {
         ::dlclose(lib);
         throw Error(QStringLiteral("The library %1 is not a usable Firebird client library.").arg(name));
@@ -235,8 +230,8 @@ StatementFailure ClassifyStatementFailure(const Status& status) {
         return StatementFailure::MissingObject;
     // A column added twice meets the unique index of the system table that
     // lists the columns.
-    if (p.Has(isc_no_dup) || p.Has(isc_unique_key_violation) || p.Has(isc_dyn_dup_table) || p.Has(isc_dyn_field_name_exists) ||
-        p.Has(isc_dsql_duplicate_spec))
+    if (p.Has(isc_no_dup) || p.Has(isc_unique_key_violation) || p.Has(isc_dyn_dup_table) ||
+        p.Has(isc_dyn_field_name_exists) || p.Has(isc_dsql_duplicate_spec))
         return StatementFailure::ExistingObject;
     if (p.Has(isc_db_corrupt) || p.Has(isc_bug_check) || p.Has(isc_io_read_err) || p.Has(isc_io_error) ||
         p.Has(isc_bad_db_format) || p.Has(isc_wrong_ods))
@@ -262,9 +257,9 @@ bool InjectedFault(const char* call, const QString& sql, const QByteArray& file,
     static QByteArray operation, fileName;  // the vector points into them
     // EAGAIN stands for a file that another program holds, which the engine
     // tells as a failed "lock"; other errors fail a read or a write.
-    operation = err == EAGAIN ? "lock"
+    operation = err == EAGAIN                                                                      ? "lock"
                 : QByteArray(call).startsWith("prepare") || QByteArray(call).startsWith("execute") ? "read"
-                                                                                                    : "write";
+                                                                                                   : "write";
     fileName = file;
     ISC_STATUS* v = status.vector;
     const ISC_STATUS values[] = {isc_arg_gds,    isc_io_error,
@@ -343,8 +338,7 @@ void Database::SetDatabaseName(const QString& path) {
 QString Database::Param(const QString& name) const {
     for (const QString& line : params_) {
         const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq > 0 && line.left(eq).trimmed().compare(name, Qt::CaseInsensitive) == 0)
-            return line.mid(eq + 1);
+        if (eq > 0 && line.left(eq).trimmed().compare(name, Qt::CaseInsensitive) == 0) return line.mid(eq + 1);
     }
     return {};
 }
@@ -393,8 +387,8 @@ void Database::Connect() {
     FB_API_HANDLE h = 0;
     {
         KeepSignalHandlers keep;
-        api->attach(&status, static_cast<short>(path.size()), path.constData(), &h,
-                    static_cast<short>(dpb.size()), dpb.data());
+        api->attach(&status, static_cast<short>(path.size()), path.constData(), &h, static_cast<short>(dpb.size()),
+                    dpb.data());
     }
     if (status.Failed()) throw ConnectError(Message(*api, status), ClassifyAttachFailure(status, path));
     handle_ = FromHandle(h);
@@ -410,8 +404,8 @@ void Database::CreateDatabase(int pageSize) {
     FB_API_HANDLE h = 0;
     {
         KeepSignalHandlers keep;
-        api.create(&status, static_cast<short>(path.size()), path.constData(), &h,
-                   static_cast<short>(dpb.size()), dpb.data(), 0);
+        api.create(&status, static_cast<short>(path.size()), path.constData(), &h, static_cast<short>(dpb.size()),
+                   dpb.data(), 0);
     }
     Check(api, status);
     handle_ = FromHandle(h);
@@ -468,8 +462,7 @@ void Transaction::SetDatabase(Database* db) {
 }
 
 void Transaction::CheckActive(const char* what) const {
-    if (!InTransaction())
-        throw Error(QStringLiteral("Transaction is not active (%1)").arg(QLatin1String(what)));
+    if (!InTransaction()) throw Error(QStringLiteral("Transaction is not active (%1)").arg(QLatin1String(what)));
 }
 
 void Transaction::StartTransaction() {
@@ -640,8 +633,7 @@ void Query::Run(bool asSelect) {
         throw Error(QStringLiteral("The statement is not a select"));
     }
 
-    if (!InjectedFault("execute", sql, file, status))
-        api.execute(&status, &trHandle, &stmt, SQLDA_VERSION1, nullptr);
+    if (!InjectedFault("execute", sql, file, status)) api.execute(&status, &trHandle, &stmt, SQLDA_VERSION1, nullptr);
     if (status.Failed()) {
         const QString message = Message(api, status);
         const StatementFailure failure = ClassifyStatementFailure(status);

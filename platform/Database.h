@@ -199,7 +199,10 @@ private:
     // Close without raising: the statement is forgotten even when the
     // engine fails to free it.
     void CloseQuietly() noexcept;
-    void Forget() { handle_ = 0; open_ = false; }
+    void Forget() {
+        handle_ = 0;
+        open_ = false;
+    }
     Transaction* EffectiveTransaction() const;
 
     Database* db_ = nullptr;

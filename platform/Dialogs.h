@@ -14,11 +14,11 @@ enum class BoxKind { Message, Error, Warning };
 
 struct MessageBoxRequest {
     BoxKind kind = BoxKind::Message;
-    QString caption;       // window title
+    QString caption;  // window title
     QString text;
-    QString detail;        // a second, smaller paragraph (e.g. a library's own text)
-    QStringList buttons;   // button texts
-    int defaultButton = 0; // the one that Return presses
+    QString detail;         // a second, smaller paragraph (e.g. a library's own text)
+    QStringList buttons;    // button texts
+    int defaultButton = 0;  // the one that Return presses
 };
 
 // Shows the box and returns the index of the button chosen (-1 when closed).

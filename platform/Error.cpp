@@ -53,7 +53,8 @@ QString WriteFailureText(const QString& path, const QString& systemText, qint64 
     if (!folder.exists()) return QStringLiteral("保存先のフォルダー「%1」がありません").arg(Shown(folder.filePath()));
     if (!folder.isDir()) return QStringLiteral("保存先「%1」はフォルダーではありません").arg(Shown(folder.filePath()));
     const QStorageInfo disk(folder.absoluteFilePath());
-    const bool noRoom = bytesNeeded > 0 && disk.isValid() && disk.bytesAvailable() >= 0 && disk.bytesAvailable() < bytesNeeded;
+    const bool noRoom =
+        bytesNeeded > 0 && disk.isValid() && disk.bytesAvailable() >= 0 && disk.bytesAvailable() < bytesNeeded;
     if (noRoom || SaysErrno(systemText, ENOSPC) || SaysErrno(systemText, EDQUOT))
         return QStringLiteral("ディスクの空きが足りないため、「%1」を書き込めません").arg(Shown(path));
     if (SaysErrno(systemText, EROFS))

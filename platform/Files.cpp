@@ -313,7 +313,9 @@ QString DescribeError(int errorCode) {
         case ENAMETOOLONG: return QStringLiteral("パスが長すぎます");
         case EINVAL: return QStringLiteral("通常のファイルではありません");
         default:
-            return QStringLiteral("エラー %1（%2）").arg(errorCode).arg(QString::fromLocal8Bit(std::strerror(errorCode)));
+            return QStringLiteral("エラー %1（%2）")
+                .arg(errorCode)
+                .arg(QString::fromLocal8Bit(std::strerror(errorCode)));
     }
 }
 

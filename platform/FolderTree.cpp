@@ -99,7 +99,8 @@ void FolderTree::Populate(QTreeWidgetItem* item) {
 
 void FolderTree::SetPath(const QString& path) {
     QString target = QDir::cleanPath(QDir(QDir::currentPath()).absoluteFilePath(path));
-    while (!DirectoryExists(target) && target != QStringLiteral("/")) target = QDir::cleanPath(target + QStringLiteral("/.."));
+    while (!DirectoryExists(target) && target != QStringLiteral("/"))
+        target = QDir::cleanPath(target + QStringLiteral("/.."));
 
     // The top-level node that holds the path most closely.
     QTreeWidgetItem* best = nullptr;

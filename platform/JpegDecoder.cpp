@@ -16,8 +16,7 @@
 #include "platform/Error.h"
 #include "platform/PictureFile.h"
 
-static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN,
-              "JCS_EXT_BGRA matches Format_RGB32 only on little-endian machines");
+static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "JCS_EXT_BGRA matches Format_RGB32 only on little-endian machines");
 
 namespace platform {
 
@@ -86,10 +85,8 @@ bool WarningMakesPictureUnusable(int code) {
 #ifdef D_ARITH_CODING_SUPPORTED
         case JWRN_ARITH_BAD_CODE:
 #endif
-        case JWRN_MUST_RESYNC:
-            return true;
-        default:
-            return false;
+        case JWRN_MUST_RESYNC: return true;
+        default: return false;
     }
 }
 
@@ -389,13 +386,14 @@ QImage NewRgb32Image(int width, int height) {
         size_t bytes;
     };
     auto* block = new Block{memory, bytes};
-    QImage image(static_cast<uchar*>(memory), width, height, static_cast<qsizetype>(bytesPerLine), QImage::Format_RGB32,
-                 [](void* b) {
-                     auto* owned = static_cast<Block*>(b);
-                     LargeBlocks::Give(owned->memory, owned->bytes);
-                     delete owned;
-                 },
-                 block);
+    QImage image(
+        static_cast<uchar*>(memory), width, height, static_cast<qsizetype>(bytesPerLine), QImage::Format_RGB32,
+        [](void* b) {
+            auto* owned = static_cast<Block*>(b);
+            LargeBlocks::Give(owned->memory, owned->bytes);
+            delete owned;
+        },
+        block);
     if (image.isNull()) {
         LargeBlocks::Give(memory, bytes);
         delete block;
@@ -416,7 +414,8 @@ QSize ReadJpegSize(const unsigned char* data, size_t size) {
 
 QImage DecodeJpeg(const unsigned char* data, size_t size, const JpegDecodeOptions& options) {
     const int denom = options.scaleDenom;
-    if (denom != 1 && denom != 2 && denom != 4 && denom != 8) throw Error(QStringLiteral("縮小の割合は 1、2、4、8 のどれかです"));
+    if (denom != 1 && denom != 2 && denom != 4 && denom != 8)
+        throw Error(QStringLiteral("縮小の割合は 1、2、4、8 のどれかです"));
 
     DecoderHolder holder;
     Decoder* d = holder.get();

@@ -269,14 +269,14 @@ QImage ReadPreview(const QString& path, int maxWidth, int maxHeight, QSize* full
                 image = ReadPngFile(path);
                 full = image.size();
                 break;
-            case PictureKind::Unknown:
-                return {};
+            case PictureKind::Unknown: return {};
         }
         // The shape comes from the picture's own size: a reduced decode
         // rounds each side up on its own.
         const QSize fit = full.scaled(QSize(maxWidth, maxHeight), Qt::KeepAspectRatio);
         if (image.width() > fit.width() || image.height() > fit.height())
-            image = image.scaled(fit.boundedTo(full).expandedTo(QSize(1, 1)), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            image = image.scaled(fit.boundedTo(full).expandedTo(QSize(1, 1)), Qt::IgnoreAspectRatio,
+                                 Qt::SmoothTransformation);
         if (fullSize) *fullSize = full;
         return image;
     } catch (const Error&) {

@@ -66,8 +66,8 @@ QImage ApplyTransparent16(const QImage& opaque, const Transparent16& t) {
         auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
         for (int x = 0; x < wide.width(); ++x) {
             const QRgba64 c = in[x];
-            const bool clear = t.grey ? c.red() == t.key[0]
-                                      : c.red() == t.key[0] && c.green() == t.key[1] && c.blue() == t.key[2];
+            const bool clear =
+                t.grey ? c.red() == t.key[0] : c.red() == t.key[0] && c.green() == t.key[1] && c.blue() == t.key[2];
             row[x] = clear ? 0xFFFFFFFFu : c.toArgb32() | 0xFF000000u;
         }
     }
@@ -87,7 +87,8 @@ QImage ComposeOnWhite(const QImage& source) {
         for (int x = 0; x < argb.width(); ++x) {
             const int a = qAlpha(in[x]);
             auto over = [a](int c) { return (c * a + 255 * (255 - a) + 127) / 255; };
-            row[x] = a == 255 ? (in[x] | 0xFF000000u) : qRgb(over(qRed(in[x])), over(qGreen(in[x])), over(qBlue(in[x])));
+            row[x] =
+                a == 255 ? (in[x] | 0xFF000000u) : qRgb(over(qRed(in[x])), over(qGreen(in[x])), over(qBlue(in[x])));
         }
     }
     return out;

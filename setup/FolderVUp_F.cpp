@@ -26,11 +26,9 @@ void TFolderVUpF::ShellTreeView1DblClick() {
     Inst_Dir = ShellTreeView1->Path();
     ShowPathEdit(Edit_DirList, Inst_Dir);
     SetButtonCaption(BitBtn1, QStringLiteral("インストール済みフォルダー") + QLatin1Char('\r') +
-                                      platform::ToWindowsPath(Inst_Dir) + QStringLiteral("です。"));
+                                  platform::ToWindowsPath(Inst_Dir) + QStringLiteral("です。"));
 }
 
-void TFolderVUpF::BitBtn1Click() {
-    AcceptChosenFolder(this, InstMode::Upgrade);
-}
+void TFolderVUpF::BitBtn1Click() { AcceptChosenFolder(this, InstMode::Upgrade); }
 
 void TFolderVUpF::Btn_NoClick() { reject(); }

@@ -46,11 +46,13 @@ void TFolderF::Btn_DefaurtClick() {
         const QString driveC = platform::WineDriveC();
         if (!platform::DirectoryExists(driveC)) {
             platform::ShowMessage(
-                QStringLiteral("Wine の C: ドライブが見つからないため、標準フォルダー「C:\\Tidebook」は作成できません。\n"
-                               "探した場所：") +
+                QStringLiteral(
+                    "Wine の C: ドライブが見つからないため、標準フォルダー「C:\\Tidebook」は作成できません。\n"
+                    "探した場所：") +
                     driveC +
-                    QStringLiteral("\n\nWine を一度起動して C: ドライブを作るか、下のツリーでインストールするフォルダーを"
-                                   "選んでください。"),
+                    QStringLiteral(
+                        "\n\nWine を一度起動して C: ドライブを作るか、下のツリーでインストールするフォルダーを"
+                        "選んでください。"),
                 this);
             return;
         }

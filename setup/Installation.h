@@ -11,8 +11,8 @@
 
 namespace installation {
 
-inline const QString kCatchRec = QStringLiteral("CATCHREC.FDB");      // catch records
-inline const QString kMemoDb = QStringLiteral("TIDEJOURNAL.FDB");     // memos
+inline const QString kCatchRec = QStringLiteral("CATCHREC.FDB");   // catch records
+inline const QString kMemoDb = QStringLiteral("TIDEJOURNAL.FDB");  // memos
 inline const QString kTidebook = QStringLiteral("Tidebook.exe");
 inline const QString kTacklepad = QStringLiteral("Tacklepad.exe");
 inline const QString kClientLibrary = QStringLiteral("GDS32.dll");

@@ -127,8 +127,7 @@ TMainF::TMainF(QWidget* parent) : QWidget(parent) {
 TMainF::~TMainF() = default;
 
 QLabel* TMainF::DescriptionLine(int index) const {
-    QLabel* lines[] = {Label1, Label2, Label3, Label4,
-                       Label5, Label6, Label7, Label8};
+    QLabel* lines[] = {Label1, Label2, Label3, Label4, Label5, Label6, Label7, Label8};
     return lines[index];
 }
 

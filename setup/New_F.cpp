@@ -67,9 +67,9 @@ void TNewF::Btn_InstClick() {
         CopyOne(name, false);
 
     CopyOne(installation::kCatchRec, true,
-            QStringList{QStringLiteral("データベースファイル（釣果用）は"), QStringLiteral("既にありますのでコピーはしません"),
-                        QString(), QStringLiteral("バージョンアップにて"),
-                        QStringLiteral("データ構造をチェックしてください")}
+            QStringList{QStringLiteral("データベースファイル（釣果用）は"),
+                        QStringLiteral("既にありますのでコピーはしません"), QString(),
+                        QStringLiteral("バージョンアップにて"), QStringLiteral("データ構造をチェックしてください")}
                 .join(QLatin1Char('\n')));
     CopyOne(installation::kMemoDb, true,
             QStringLiteral("データベースファイル（メモ用）は") + QLatin1Char('\n') +

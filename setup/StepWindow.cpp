@@ -50,8 +50,7 @@ void CentreOnScreen(QWidget* window, const QWidget* reference) {
     QScreen* screen = reference ? reference->screen() : QGuiApplication::primaryScreen();
     if (!screen) return;
     QSize frame = window->size();
-    if (reference && reference->isVisible())
-        frame += reference->frameGeometry().size() - reference->geometry().size();
+    if (reference && reference->isVisible()) frame += reference->frameGeometry().size() - reference->geometry().size();
     QRect box(QPoint(), frame);
     box.moveCenter(screen->availableGeometry().center());
     window->move(box.topLeft());

@@ -14,9 +14,8 @@ namespace {
 using installation::kCatchRec;
 using installation::kMemoDb;
 
-const char* const kNewColumns[] = {"TIME1_L", "TIME1_T", "TIME1_W", "TIME1_H",
-                                   "TIME2_L", "TIME2_T", "TIME2_W", "TIME2_H",
-                                   "TIME3_L", "TIME3_T", "TIME3_W", "TIME3_H"};
+const char* const kNewColumns[] = {"TIME1_L", "TIME1_T", "TIME1_W", "TIME1_H", "TIME2_L", "TIME2_T",
+                                   "TIME2_W", "TIME2_H", "TIME3_L", "TIME3_T", "TIME3_W", "TIME3_H"};
 
 // The initial-data step writes nothing today, but it stands for filling the
 // new table, so it is guarded like the statements.

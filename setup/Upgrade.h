@@ -85,9 +85,9 @@ struct FileBackup {
 };
 
 struct BackupResult {
-    QString folderError;  // why Back could not be made; empty when it is there
-    FileBackup data;      // CATCHREC.FDB
-    FileBackup memo;      // TIDEJOURNAL.FDB
+    QString folderError;    // why Back could not be made; empty when it is there
+    FileBackup data;        // CATCHREC.FDB
+    FileBackup memo;        // TIDEJOURNAL.FDB
     bool reopened = false;  // it had been attached, and attaching again was tried
     OpenResult reopen;
     // 0 when CATCHREC.FDB was copied, else 1; 0 when TIDEJOURNAL.FDB was

@@ -51,9 +51,11 @@ QString OpenFailureReason(platform::OpenFailure failure) {
     switch (failure) {
         case platform::OpenFailure::Missing: return QStringLiteral("ファイルがありません");
         case platform::OpenFailure::InUse: return QStringLiteral("他のプログラムが使用中です");
-        case platform::OpenFailure::NotADatabase: return QStringLiteral("データベースのファイルではないか、壊れています");
+        case platform::OpenFailure::NotADatabase:
+            return QStringLiteral("データベースのファイルではないか、壊れています");
         case platform::OpenFailure::ReadOnly: return QStringLiteral("書き込みできません");
-        case platform::OpenFailure::ClientLibrary: return QStringLiteral("データベースのクライアントライブラリを読み込めません");
+        case platform::OpenFailure::ClientLibrary:
+            return QStringLiteral("データベースのクライアントライブラリを読み込めません");
         case platform::OpenFailure::Other: break;
     }
     return QStringLiteral("データベースのエラーです");
@@ -64,22 +66,27 @@ QString OpenFailureReason(platform::OpenFailure failure) {
 QString OpenFailureMessage(platform::OpenFailure failure) {
     switch (failure) {
         case platform::OpenFailure::Missing:
-            return QStringLiteral("「CATCHREC.FDB」が見つかりません。\n"
-                                  "「閉じる」でこの画面を閉じてインストール済みのフォルダーを選び直すか、"
-                                  "このフォルダーに「CATCHREC.FDB」を置いてから、もう一度ボタンを押してください。");
+            return QStringLiteral(
+                "「CATCHREC.FDB」が見つかりません。\n"
+                "「閉じる」でこの画面を閉じてインストール済みのフォルダーを選び直すか、"
+                "このフォルダーに「CATCHREC.FDB」を置いてから、もう一度ボタンを押してください。");
         case platform::OpenFailure::InUse:
-            return QStringLiteral("「CATCHREC.FDB」は他のプログラムが使用中です。\n"
-                                  "Catchfile など、このデータベースを使っているプログラムを閉じてから、"
-                                  "もう一度ボタンを押してください。");
+            return QStringLiteral(
+                "「CATCHREC.FDB」は他のプログラムが使用中です。\n"
+                "Catchfile など、このデータベースを使っているプログラムを閉じてから、"
+                "もう一度ボタンを押してください。");
         case platform::OpenFailure::NotADatabase:
-            return QStringLiteral("「CATCHREC.FDB」はデータベースとして開けません。\n"
-                                  "ファイルが壊れているか、データベースのファイルではありません。");
+            return QStringLiteral(
+                "「CATCHREC.FDB」はデータベースとして開けません。\n"
+                "ファイルが壊れているか、データベースのファイルではありません。");
         case platform::OpenFailure::ReadOnly:
-            return QStringLiteral("「CATCHREC.FDB」に書き込めません。\n"
-                                  "読み取り専用の設定やアクセス権を確かめてから、もう一度ボタンを押してください。");
+            return QStringLiteral(
+                "「CATCHREC.FDB」に書き込めません。\n"
+                "読み取り専用の設定やアクセス権を確かめてから、もう一度ボタンを押してください。");
         case platform::OpenFailure::ClientLibrary:
-            return QStringLiteral("データベースのクライアントライブラリを読み込めないため、"
-                                  "「CATCHREC.FDB」を開けません。");
+            return QStringLiteral(
+                "データベースのクライアントライブラリを読み込めないため、"
+                "「CATCHREC.FDB」を開けません。");
         case platform::OpenFailure::Other: break;
     }
     return QStringLiteral("「CATCHREC.FDB」を開けませんでした。");
@@ -110,8 +117,7 @@ FailureWords StatementFailureWords(platform::StatementFailure failure) {
         case F::ExistingObject:
             return {QStringLiteral("想定したデータベースではありません"),
                     QStringLiteral("追加する項目の一部が、既にデータベースにあります。")};
-        case F::Damaged:
-            return {QStringLiteral("データベースが壊れている可能性があります"), QString()};
+        case F::Damaged: return {QStringLiteral("データベースが壊れている可能性があります"), QString()};
         case F::Other: break;
     }
     return {};
@@ -119,8 +125,7 @@ FailureWords StatementFailureWords(platform::StatementFailure failure) {
 
 }  // namespace
 
-TVUpF::TVUpF(QWidget* parent)
-    : QDialog(parent), FRunner(std::make_unique<upgrade::Runner>(Inst_Dir, Start_Dir)) {
+TVUpF::TVUpF(QWidget* parent) : QDialog(parent), FRunner(std::make_unique<upgrade::Runner>(Inst_Dir, Start_Dir)) {
     setupUi(this);
     // Set outright: a label with a style sheet keeps the font it was
     // polished with and would not follow the window font.
@@ -220,9 +225,10 @@ bool TVUpF::MayChangeWithoutBackup(Step step) {
     platform::MessageBoxRequest ask;
     ask.kind = platform::BoxKind::Warning;
     ask.caption = QStringLiteral("確認");
-    ask.text = QStringLiteral("「CATCHREC.FDB」のバックアップがありません。\n"
-                              "バックアップをとらずにデータベースを変更しますか？\n\n"
-                              "「いいえ」を選んで「ＤＢのバックアップ」を押すと、先にバックアップできます。");
+    ask.text = QStringLiteral(
+        "「CATCHREC.FDB」のバックアップがありません。\n"
+        "バックアップをとらずにデータベースを変更しますか？\n\n"
+        "「いいえ」を選んで「ＤＢのバックアップ」を押すと、先にバックアップできます。");
     ask.buttons = {QStringLiteral("はい(&Y)"), QStringLiteral("いいえ(&N)")};
     ask.defaultButton = 1;
     if (platform::ShowMessageBox(ask, this) == 0) {
@@ -314,7 +320,8 @@ void TVUpF::Btn_DBBackClick() {
         // database may be torn.
         if (!failed.isEmpty()) {
             const QString file = failed.size() == 1 ? failed.front() : QStringLiteral("****.FDB");
-            AddLine(QStringLiteral("手動で「") + file + QStringLiteral("」ファイルを \\Back　にバックアップしてください"));
+            AddLine(QStringLiteral("手動で「") + file +
+                    QStringLiteral("」ファイルを \\Back　にバックアップしてください"));
         }
         if (inUse)
             AddLine(QStringLiteral("使用中のプログラムを閉じてから、もう一度「ＤＢのバックアップ」を押してください"));
@@ -405,9 +412,7 @@ void TVUpF::Btn_MemoAddClick() {
     EnableNext(Step::CopyMemoDb);
     Btn_MemoAdd->setEnabled(false);
     switch (r.status) {
-        case platform::CopyStatus::Copied:
-            AddLine(QStringLiteral("メモデータベースをコピーしました。"));
-            break;
+        case platform::CopyStatus::Copied: AddLine(QStringLiteral("メモデータベースをコピーしました。")); break;
         case platform::CopyStatus::TargetExists:
             AddLine(QStringLiteral("メモデータベースは既にありますのでコピーはしません。"));
             break;
@@ -458,10 +463,11 @@ void TVUpF::Btn_AllCheckClick() {
     platform::MessageBoxRequest box;
     box.kind = platform::BoxKind::Error;
     box.caption = platform::Application::Title();
-    box.text = QStringLiteral("「CATCHREC.FDB」が壊れている可能性があります。\n"
-                              "追加したフィールドやテーブルが、再チェックで見つかりません。"
-                              "もう一度アップデートしても同じ結果になります。\n"
-                              "Back フォルダーのバックアップは残してあります。");
+    box.text = QStringLiteral(
+        "「CATCHREC.FDB」が壊れている可能性があります。\n"
+        "追加したフィールドやテーブルが、再チェックで見つかりません。"
+        "もう一度アップデートしても同じ結果になります。\n"
+        "Back フォルダーのバックアップは残してあります。");
     box.detail = r.engineText;
     box.buttons = {QStringLiteral("OK")};
     platform::ShowMessageBox(box, this);

@@ -70,15 +70,12 @@ void DrawBandOutline(Canvas& c, int code, const BandOutline& o) {
             c.LineTo(o.StartCorner.X, o.StartCorner.Y);
             c.LineTo(o.Start.X, o.Start.Y);
             break;
-        case Ends::BothOpen:
-            Line(c, o.EndCorner, o.StartCorner);
-            break;
+        case Ends::BothOpen: Line(c, o.EndCorner, o.StartCorner); break;
     }
     if (BandDividerOffset(code, {})) Line(c, o.DividerEnd, o.DividerStart);
 }
 
-BandOutline DrawBandPreview(Canvas& c, int code, const BandOutline& previous, TPoint end,
-                            const BandOffsets& offsets) {
+BandOutline DrawBandPreview(Canvas& c, int code, const BandOutline& previous, TPoint end, const BandOffsets& offsets) {
     c.SetPenColor(colors::Black);
     c.SetPenWidth(1);
     c.SetPenMode(platform::PenMode::NotXor);

@@ -44,8 +44,7 @@ struct BandOffsets {
 // the direction turned by a right angle, rounded half to even; the dividers
 // lie at W div 4 and 3 x (W div 4). When `start` equals `last` there is no
 // direction and `current` is returned unchanged.
-BandOffsets ComputeBandOffsets(platform::TPoint start, platform::TPoint last, int W,
-                               const BandOffsets& current);
+BandOffsets ComputeBandOffsets(platform::TPoint start, platform::TPoint last, int W, const BandOffsets& current);
 
 // True for the nine band tools 101-109.
 bool IsBreakwaterCode(int code);
@@ -84,16 +83,16 @@ void DrawBandOutline(platform::Canvas& c, int code, const BandOutline& outline);
 // points, codes without a divider keep the previous ones. For a code that is
 // not a band tool nothing is drawn and `previous` is returned as it was.
 // The pen mode is left at not-xor.
-BandOutline DrawBandPreview(platform::Canvas& c, int code, const BandOutline& previous,
-                            platform::TPoint end, const BandOffsets& offsets);
+BandOutline DrawBandPreview(platform::Canvas& c, int code, const BandOutline& previous, platform::TPoint end,
+                            const BandOffsets& offsets);
 
 // What the release paints.
 struct BandPaint {
-    int Code = 0;             // band tool 101-109
-    platform::TPoint Start;   // S, the press point
-    platform::TPoint End;     // E, the release point
-    BandOffsets Offsets;      // as computed at the last move
-    platform::Color Colour;   // the colour chosen for the band
+    int Code = 0;            // band tool 101-109
+    platform::TPoint Start;  // S, the press point
+    platform::TPoint End;    // E, the release point
+    BandOffsets Offsets;     // as computed at the last move
+    platform::Color Colour;  // the colour chosen for the band
 };
 
 // The release painting: pen copy mode, pen in the chosen colour, width 2,

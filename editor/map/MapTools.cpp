@@ -211,7 +211,8 @@ void TForm_Main::PartsSetRelease(int X, int Y) {
     if (const int r = EraserRadius(R_Group_Keshigomu->ItemIndex())) {
         // The ring of the last move goes as well, also when the release
         // comes somewhere else.
-        if (FMouseIsDown && FLastPt != TPoint{X, Y}) c.Ellipse(FLastPt.X - r, FLastPt.Y - r, FLastPt.X + r, FLastPt.Y + r);
+        if (FMouseIsDown && FLastPt != TPoint{X, Y})
+            c.Ellipse(FLastPt.X - r, FLastPt.Y - r, FLastPt.X + r, FLastPt.Y + r);
         c.Ellipse(X - r, Y - r, X + r, Y + r);
     }
     TakeUndoSnapshot();

@@ -19,16 +19,16 @@ enum class RigToolKind {
     FreeLine,         // follows the pointer
     ConstrainedLine,  // held vertical or horizontal through the press point
     Eraser,
-    Text,             // opens the text box at the press
+    Text,  // opens the text box at the press
 };
 
 using StampRoutine = void (*)(platform::Canvas& c, int X, int Y);
 
 struct RigToolRow {
-    int code;            // the button's Tag and the value of FRigTool
-    const char* button;  // the palette button's object name
-    int cursor;          // the screen cursor while the tool is chosen
-    bool ownCursor;      // the cursor file Cursor_<code> is registered at start
+    int code;               // the button's Tag and the value of FRigTool
+    const char* button;     // the palette button's object name
+    int cursor;             // the screen cursor while the tool is chosen
+    bool ownCursor;         // the cursor file Cursor_<code> is registered at start
     const char16_t* label;  // Label_Buhin's text while chosen
     const char16_t* name;   // the button's accessible name
     const char* glyph;      // the button's glyph resource; nullptr: a caption instead

@@ -27,10 +27,8 @@ void DrawSwivel(Canvas& c, int X, int Y, const SwivelShape& s) {
     c.SetPenWidth(1);
     c.SetPenColor(colors::Black);
     c.SetBrushColor(colors::White);
-    for (const Box& b : {s.link1, s.link2})
-        c.Rectangle(X + b.x1, Y + b.y1, X + b.x2, Y + b.y2);
-    for (const Box& b : {s.ring1, s.barrel, s.ring2})
-        c.Ellipse(X + b.x1, Y + b.y1, X + b.x2, Y + b.y2);
+    for (const Box& b : {s.link1, s.link2}) c.Rectangle(X + b.x1, Y + b.y1, X + b.x2, Y + b.y2);
+    for (const Box& b : {s.ring1, s.barrel, s.ring2}) c.Ellipse(X + b.x1, Y + b.y1, X + b.x2, Y + b.y2);
 }
 
 // A hook: one open black line from the eye at the anchor, no fill.
@@ -101,8 +99,7 @@ void Draw_V_Omori(Canvas& c, int X, int Y) {
     c.SetPenWidth(1);
     c.SetPenColor(colors::Black);
     c.SetBrushColor(colors::Black);
-    OffsetPolygon(c, X, Y,
-                  {{3, 3}, {3, 13}, {5, 15}, {5, 26}, {0, 30}, {-5, 26}, {-5, 15}, {-3, 13}, {-3, 3}, {3, 3}});
+    OffsetPolygon(c, X, Y, {{3, 3}, {3, 13}, {5, 15}, {5, 26}, {0, 30}, {-5, 26}, {-5, 15}, {-3, 13}, {-3, 3}, {3, 3}});
     c.SetBrushColor(colors::White);
     c.Ellipse(X - 2, Y, X + 2, Y + 5);
 }
@@ -111,8 +108,7 @@ void Draw_H_Omori(Canvas& c, int X, int Y) {
     c.SetPenWidth(1);
     c.SetPenColor(colors::Black);
     c.SetBrushColor(colors::Black);
-    OffsetPolygon(c, X, Y,
-                  {{3, -3}, {13, -3}, {20, -5}, {26, -5}, {30, 0}, {26, 5}, {20, 5}, {13, 3}, {3, 3}, {3, 3}});
+    OffsetPolygon(c, X, Y, {{3, -3}, {13, -3}, {20, -5}, {26, -5}, {30, 0}, {26, 5}, {20, 5}, {13, 3}, {3, 3}, {3, 3}});
     c.SetBrushColor(colors::White);
     c.Ellipse(X, Y - 2, X + 5, Y + 2);
 }

@@ -23,22 +23,22 @@ void Draw_V_Big_Sarukan(platform::Canvas& c, int X, int Y);  // 3 large, vertica
 void Draw_H_Big_Sarukan(platform::Canvas& c, int X, int Y);  // 4 large, horizontal
 
 // Sinker arms with their sinker (codes 5, 6).
-void Draw_Omori_Kotei(platform::Canvas& c, int X, int Y);    // 5 fixed arm
-void Draw_Omori_Yudou(platform::Canvas& c, int X, int Y);    // 6 sliding arm
+void Draw_Omori_Kotei(platform::Canvas& c, int X, int Y);  // 5 fixed arm
+void Draw_Omori_Yudou(platform::Canvas& c, int X, int Y);  // 6 sliding arm
 
 // Sinkers (codes 7, 8).
-void Draw_V_Omori(platform::Canvas& c, int X, int Y);        // 7 vertical
-void Draw_H_Omori(platform::Canvas& c, int X, int Y);        // 8 horizontal
+void Draw_V_Omori(platform::Canvas& c, int X, int Y);  // 7 vertical
+void Draw_H_Omori(platform::Canvas& c, int X, int Y);  // 8 horizontal
 
 // Hooks: the anchor is the eye (codes 9-12, 31-34).
-void Draw_H_M_Hari(platform::Canvas& c, int X, int Y);        // 9  small, bend right
-void Draw_V_M_Hari(platform::Canvas& c, int X, int Y);        // 10 small, hanging, shank left
-void Draw_H_B_Hari(platform::Canvas& c, int X, int Y);        // 11 large, bend right
-void Draw_V_B_Hari(platform::Canvas& c, int X, int Y);        // 12 large, hanging, shank left
-void Draw_H_M_Hari_Mirror(platform::Canvas& c, int X, int Y); // 31 small, bend left
-void Draw_V_M_Hari_Mirror(platform::Canvas& c, int X, int Y); // 32 small, hanging, shank right
-void Draw_H_B_Hari_Mirror(platform::Canvas& c, int X, int Y); // 33 large, bend left
-void Draw_V_B_Hari_Mirror(platform::Canvas& c, int X, int Y); // 34 large, hanging, shank right
+void Draw_H_M_Hari(platform::Canvas& c, int X, int Y);         // 9  small, bend right
+void Draw_V_M_Hari(platform::Canvas& c, int X, int Y);         // 10 small, hanging, shank left
+void Draw_H_B_Hari(platform::Canvas& c, int X, int Y);         // 11 large, bend right
+void Draw_V_B_Hari(platform::Canvas& c, int X, int Y);         // 12 large, hanging, shank left
+void Draw_H_M_Hari_Mirror(platform::Canvas& c, int X, int Y);  // 31 small, bend left
+void Draw_V_M_Hari_Mirror(platform::Canvas& c, int X, int Y);  // 32 small, hanging, shank right
+void Draw_H_B_Hari_Mirror(platform::Canvas& c, int X, int Y);  // 33 large, bend left
+void Draw_V_B_Hari_Mirror(platform::Canvas& c, int X, int Y);  // 34 large, hanging, shank right
 
 // True for the rig tool codes that stamp a part (1-12 and 31-34): the
 // Stamp rows of RigTools.h.

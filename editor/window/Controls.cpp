@@ -385,8 +385,7 @@ bool TColorBox::SelectColor(platform::Color c) {
 
 // --------------------------------------------------------------- TUpDown
 
-TUpDown::TUpDown(QWidget* parent)
-    : QWidget(parent), up_(new QToolButton(this)), down_(new QToolButton(this)) {
+TUpDown::TUpDown(QWidget* parent) : QWidget(parent), up_(new QToolButton(this)), down_(new QToolButton(this)) {
     up_->setArrowType(Qt::UpArrow);
     down_->setArrowType(Qt::DownArrow);
     up_->setAutoRepeat(true);

@@ -57,8 +57,7 @@ public:
                 });
                 return true;
             }
-            default:
-                return false;
+            default: return false;
         }
     }
 
@@ -117,10 +116,9 @@ void OpenPictureAtStart(TForm_Main& form, const QString& path) {
         // over by the desktop was meant to open, so the user is told why it
         // does not.
         QFile file(path);
-        const QString cause =
-            QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)
-                ? platform::ReadFailureText(path, file.errorString())
-                : QStringLiteral("ファイル「%1」は BMP、JPEG、PNG のどれでもありません").arg(path);
+        const QString cause = QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)
+                                  ? platform::ReadFailureText(path, file.errorString())
+                                  : QStringLiteral("ファイル「%1」は BMP、JPEG、PNG のどれでもありません").arg(path);
         platform::ShowMessage(LoadFailureText(cause), &form);
         return;
     }

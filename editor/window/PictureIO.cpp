@@ -115,18 +115,24 @@ public:
             connect(worker_, &QThread::finished, context_, &QObject::deleteLater);
             worker_->start(QThread::LowPriority);
         }
-        QMetaObject::invokeMethod(context_, [this, request, path] {
-            // Highlights that came while this one waited make it moot.
-            auto stale = [this, request] { return latest_.load() != request; };
-            if (stale()) return;
-            QSize full;
-            const QImage picture = platform::ReadPreview(path, kBox, kBox, &full, stale);
-            if (stale()) return;
-            // The pane outlives the worker (its destructor waits for it).
-            QMetaObject::invokeMethod(this, [this, request, picture, full] {
-                if (latest_.load() == request) Display(picture, full);
-            }, Qt::QueuedConnection);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            context_,
+            [this, request, path] {
+                // Highlights that came while this one waited make it moot.
+                auto stale = [this, request] { return latest_.load() != request; };
+                if (stale()) return;
+                QSize full;
+                const QImage picture = platform::ReadPreview(path, kBox, kBox, &full, stale);
+                if (stale()) return;
+                // The pane outlives the worker (its destructor waits for it).
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, request, picture, full] {
+                        if (latest_.load() == request) Display(picture, full);
+                    },
+                    Qt::QueuedConnection);
+            },
+            Qt::QueuedConnection);
     }
 
 private:
@@ -190,9 +196,9 @@ QFileDialog* MakeDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QSt
 }  // namespace
 
 QFileDialog* MakeOpenPictureDialog(QWidget* parent) {
-    QFileDialog* d = MakeDialog(parent, QFileDialog::AcceptOpen,
-                                {QStringLiteral("ビットマップ (*.bmp) (*.bmp)"), QStringLiteral("写真 jpg (*.jpg *.jpeg)"),
-                                 kPngFilter});
+    QFileDialog* d = MakeDialog(
+        parent, QFileDialog::AcceptOpen,
+        {QStringLiteral("ビットマップ (*.bmp) (*.bmp)"), QStringLiteral("写真 jpg (*.jpg *.jpeg)"), kPngFilter});
     // A typed name of a file that does not exist is accepted as it is.
     d->setFileMode(QFileDialog::AnyFile);
     return d;
@@ -204,9 +210,8 @@ QFileDialog* MakeSavePictureDialog(QWidget* parent) {
     d->setFileMode(QFileDialog::AnyFile);
     d->setDefaultSuffix(QStringLiteral("bmp"));
     // A name typed without an extension gets the one of the chosen format.
-    QObject::connect(d, &QFileDialog::filterSelected, d, [d]() {
-        d->setDefaultSuffix(SavesAsPng(d) ? QStringLiteral("png") : QStringLiteral("bmp"));
-    });
+    QObject::connect(d, &QFileDialog::filterSelected, d,
+                     [d]() { d->setDefaultSuffix(SavesAsPng(d) ? QStringLiteral("png") : QStringLiteral("bmp")); });
     d->setOption(QFileDialog::DontConfirmOverwrite, true);
     return d;
 }
@@ -274,9 +279,7 @@ SaveTarget SaveTargetFor(const QString& typedPath, bool pngFilterChosen) {
                            : SaveTarget{typedPath + QStringLiteral(".bmp"), SaveFormat::Bmp};
 }
 
-QString LoadFailureText(const QString& cause) {
-    return QStringLiteral("対応していないフォーマットです\n") + cause;
-}
+QString LoadFailureText(const QString& cause) { return QStringLiteral("対応していないフォーマットです\n") + cause; }
 
 bool SavesAsPng(QFileDialog* saveDialog) {
     // The dialog answers with the filter as its list shows it.
@@ -369,8 +372,7 @@ void TForm_Main::LoadPictureFile(const QString& path) {
                 platform::ShowMessage(editor::LoadFailureText(platform::CurrentExceptionText()), this);
             }
             break;
-        case editor::PictureBranch::None:
-            break;
+        case editor::PictureBranch::None: break;
     }
     Image1->SetAutoSize(true);
     RefreshSizeLabel();

@@ -24,7 +24,8 @@ void InstallSurfaceAccessible() {
 
 }  // namespace
 
-TImage::TImage(QWidget* parent) : QWidget(parent), bitmap_(std::make_unique<platform::Bitmap>(kBlankSize.width(), kBlankSize.height())) {
+TImage::TImage(QWidget* parent)
+    : QWidget(parent), bitmap_(std::make_unique<platform::Bitmap>(kBlankSize.width(), kBlankSize.height())) {
     InstallSurfaceAccessible();
     setAttribute(Qt::WA_StaticContents);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -117,7 +118,9 @@ QPoint TImage::PixelUnder(const QPointF& pos) {
     return QPoint(static_cast<int>(std::floor(pos.x() + kEdge)), static_cast<int>(std::floor(pos.y() + kEdge)));
 }
 
-QPoint TImage::PixelAt(const QPointF& windowPos) const { return PixelUnder(windowPos - mapTo(window(), QPointF(0, 0))); }
+QPoint TImage::PixelAt(const QPointF& windowPos) const {
+    return PixelUnder(windowPos - mapTo(window(), QPointF(0, 0)));
+}
 
 void TImage::NotePress(const QMouseEvent* e, const QWidget* receiver) { NotePressAt(e, WindowPosition(e, receiver)); }
 
@@ -129,8 +132,8 @@ void TImage::NotePressAt(const QMouseEvent* e, const QPointF& windowPos) {
 
 platform::TPoint TImage::ScreenCursorPixel() const {
     const QPoint cursor = QCursor::pos();
-    const QPoint p = pressNoted_ && cursor == pressGlobal_.toPoint() ? PixelAt(pressWindowPos_)
-                                                                     : cursor - mapToGlobal(QPoint(0, 0));
+    const QPoint p =
+        pressNoted_ && cursor == pressGlobal_.toPoint() ? PixelAt(pressWindowPos_) : cursor - mapToGlobal(QPoint(0, 0));
     return {p.x(), p.y()};
 }
 
@@ -152,8 +155,7 @@ bool TImage::TakeEvent(QMouseEvent* e, const QWidget* receiver) {
             if (!onSurface && !(leftCaptured_ && e->button() == Qt::LeftButton)) return false;
             Release(e, p);
             return true;
-        default:
-            return false;
+        default: return false;
     }
 }
 

@@ -22,10 +22,10 @@ static void PrintTo(const QSize& s, std::ostream* os) { *os << s.width() << " x 
 namespace {
 
 struct CursorCase {
-    const char* name;  // as the window asks for it
-    int width, height; // size of the part's picture inside the 32 x 32 cursor
+    const char* name;   // as the window asks for it
+    int width, height;  // size of the part's picture inside the 32 x 32 cursor
     QPoint hot;
-    bool circle;       // eraser ring: hot spot at its centre
+    bool circle;  // eraser ring: hot spot at its centre
 };
 
 const CursorCase kCursors[] = {
@@ -44,21 +44,36 @@ const CursorCase kCursors[] = {
 // Glyph sizes of the rig palette by button Tag; 13 and 14 (rods) have none.
 QSize RigGlyphSize(int tag) {
     switch (tag) {
-        case 0: case 5: case 6: return {32, 32};
+        case 0:
+        case 5:
+        case 6: return {32, 32};
         case 1: return {7, 22};
         case 2: return {22, 7};
         case 3: return {12, 32};
         case 4: return {32, 12};
         case 7: return {10, 27};
         case 8: return {27, 10};
-        case 9: case 31: return {15, 8};
-        case 10: case 32: return {8, 15};
-        case 11: case 33: return {30, 17};
-        case 12: case 34: return {17, 30};
-        case 23: case 27: return {4, 32};
-        case 24: case 28: return {32, 4};
-        case 15: case 16: case 17: case 18: case 19: case 20: case 30: return {24, 24};
-        case 21: case 22: return {23, 23};
+        case 9:
+        case 31: return {15, 8};
+        case 10:
+        case 32: return {8, 15};
+        case 11:
+        case 33: return {30, 17};
+        case 12:
+        case 34: return {17, 30};
+        case 23:
+        case 27: return {4, 32};
+        case 24:
+        case 28: return {32, 4};
+        case 15:
+        case 16:
+        case 17:
+        case 18:
+        case 19:
+        case 20:
+        case 30: return {24, 24};
+        case 21:
+        case 22: return {23, 23};
         case 25: return {26, 26};
         case 26: return {21, 11};
         case 29: return {20, 20};
@@ -125,9 +140,12 @@ TEST_F(ArtTest, CursorsShowTheirPartWhereItMeetsTheLine) {
                 const QRgb p = image.pixel(x, y);
                 if (qAlpha(p) == 0) continue;
                 ASSERT_EQ(qAlpha(p), 255);
-                if ((p & 0xffffff) == 0) ++black;
-                else if ((p & 0xffffff) == 0xffffff) ++white;
-                else ADD_FAILURE() << "colour " << std::hex << p << " at " << x << "," << y;
+                if ((p & 0xffffff) == 0)
+                    ++black;
+                else if ((p & 0xffffff) == 0xffffff)
+                    ++white;
+                else
+                    ADD_FAILURE() << "colour " << std::hex << p << " at " << x << "," << y;
             }
         }
         EXPECT_GT(black, 0);

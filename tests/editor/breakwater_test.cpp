@@ -132,8 +132,8 @@ struct BandLook {
 };
 
 const BandLook kLooks[] = {
-    {101, false, true, false, false}, {102, false, true, true, false}, {103, false, true, false, true},
-    {104, true, true, false, false},  {105, true, true, true, false},  {106, true, true, false, true},
+    {101, false, true, false, false},  {102, false, true, true, false},  {103, false, true, false, true},
+    {104, true, true, false, false},   {105, true, true, true, false},   {106, true, true, false, true},
     {107, false, false, false, false}, {108, false, false, true, false}, {109, false, false, false, true},
 };
 

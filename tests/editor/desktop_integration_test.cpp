@@ -65,8 +65,9 @@ protected:
     }
 
     Outcome Observe() const {
-        Outcome o{form->Image1->Picture().Image(), form->Image1->AutoSize(), form->Label_Size->text(),
-                  form->FUndoState,               form->Btn_Undo_1->isEnabled(), {}};
+        Outcome o{form->Image1->Picture().Image(), form->Image1->AutoSize(),
+                  form->Label_Size->text(),        form->FUndoState,
+                  form->Btn_Undo_1->isEnabled(),   {}};
         for (const auto& b : boxes) o.boxes.emplace_back(b.kind, b.text);
         return o;
     }
@@ -106,7 +107,8 @@ protected:
 // Loaded from the command line, from a drop or with the file button, every
 // kind of file gives the same picture, sizing, label, undo state and boxes.
 TEST_F(DesktopTest, CommandLineAndDropLoadExactlyAsTheFileButton) {
-    const char* files[] = {"good.bmp", "good.png", "good.jpg", "damaged.bmp", "damaged.jpg", "damaged.png", "missing.bmp"};
+    const char* files[] = {"good.bmp",    "good.png",    "good.jpg",   "damaged.bmp",
+                           "damaged.jpg", "damaged.png", "missing.bmp"};
     for (const char* name : files) {
         SCOPED_TRACE(name);
         const QString path = dir.filePath(QString::fromLatin1(name));
@@ -179,7 +181,9 @@ TEST_F(DesktopTest, CommandLinePictureAtStart) {
         }
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].kind, *c.box);
-        if (!c.text.isEmpty()) { EXPECT_EQ(boxes[0].text.section(QLatin1Char('\n'), 0, 0), c.text); }
+        if (!c.text.isEmpty()) {
+            EXPECT_EQ(boxes[0].text.section(QLatin1Char('\n'), 0, 0), c.text);
+        }
         for (int y = 0; y < 500; y += 9)
             for (int x = 0; x < 500; x += 9) ASSERT_EQ(PixelAt(x, y), 0xFFFFFF) << x << "," << y;
     }
@@ -189,7 +193,8 @@ TEST_F(DesktopTest, PictureArgumentIsTheFirstAfterTheProgramName) {
     EXPECT_FALSE(editor::PicturePathFromArguments({"Tacklepad"}));
     EXPECT_FALSE(editor::PicturePathFromArguments({"Tacklepad", ""}));
     EXPECT_EQ(editor::PicturePathFromArguments({"Tacklepad", "/tmp/a b.bmp", "other"}), QStringLiteral("/tmp/a b.bmp"));
-    EXPECT_EQ(editor::PicturePathFromArguments({"Tacklepad", "file:///tmp/%E6%B3%A2.png"}), QStringLiteral("/tmp/波.png"));
+    EXPECT_EQ(editor::PicturePathFromArguments({"Tacklepad", "file:///tmp/%E6%B3%A2.png"}),
+              QStringLiteral("/tmp/波.png"));
     EXPECT_EQ(editor::PicturePathFromArguments({"Tacklepad", "rel.jpg"}), QDir::current().absoluteFilePath("rel.jpg"));
 }
 
@@ -205,10 +210,12 @@ TEST_F(DesktopTest, DropsOtherThanOnePictureFileAreRefused) {
     };
     const Case cases[] = {
         {"text file", [&](QMimeData* d) { d->setUrls({QUrl::fromLocalFile(dir.filePath("notes.txt"))}); }},
-        {"two pictures", [&](QMimeData* d) {
+        {"two pictures",
+         [&](QMimeData* d) {
              d->setUrls({QUrl::fromLocalFile(dir.filePath("good.bmp")), QUrl::fromLocalFile(dir.filePath("good.png"))});
          }},
-        {"folder named like a picture", [&](QMimeData* d) { d->setUrls({QUrl::fromLocalFile(dir.filePath("album.bmp"))}); }},
+        {"folder named like a picture",
+         [&](QMimeData* d) { d->setUrls({QUrl::fromLocalFile(dir.filePath("album.bmp"))}); }},
         {"remote picture", [&](QMimeData* d) { d->setUrls({QUrl("https://example.org/a.bmp")}); }},
         {"plain text", [&](QMimeData* d) { d->setText(dir.filePath("good.bmp")); }},
         {"image data", [&](QMimeData* d) { d->setImageData(Pattern(10, 10)); }},
@@ -250,7 +257,8 @@ TEST_F(DesktopTest, ShortcutsClickTheirButtons) {
     press(Qt::Key_C);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, QStringLiteral("クリップボードにコピーしました"));
-    EXPECT_EQ(QApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), form->Image1->Picture().Image());
+    EXPECT_EQ(QApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32),
+              form->Image1->Picture().Image());
 
     QApplication::clipboard()->setImage(Pattern(64, 32));
     press(Qt::Key_V);

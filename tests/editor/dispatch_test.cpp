@@ -28,12 +28,12 @@ protected:
 
 struct PressCase {
     int code;
-    int strokeKind;     // after the press
+    int strokeKind;  // after the press
     int rigToolAfter;
-    bool anchorSet;     // FAnchor = press point
-    bool draws;         // the press itself changes the picture
-    bool snapshot;      // FUndoState leaves 0
-    bool textBox;       // Edit_X opened
+    bool anchorSet;  // FAnchor = press point
+    bool draws;      // the press itself changes the picture
+    bool snapshot;   // FUndoState leaves 0
+    bool textBox;    // Edit_X opened
 };
 
 const PressCase kPress[] = {
@@ -44,7 +44,7 @@ const PressCase kPress[] = {
     {34, 0, 0, false, true, true, false},
     {13, 0, 0, false, false, true, false},
     {14, 0, 0, false, false, true, false},
-    {15, 1, 15, false, true, false, false},   // the blue mark at the press point
+    {15, 1, 15, false, true, false, false},  // the blue mark at the press point
     {20, 1, 20, false, true, false, false},
     {30, 1, 30, false, true, false, false},
     {21, 1, 21, true, false, false, false},
@@ -74,11 +74,15 @@ TEST_F(DispatchTest, RigPressByToolCode) {
         EXPECT_EQ(form->FDownPos, (TPoint{120, 140}));
         EXPECT_EQ(form->FStrokeKind, c.strokeKind);
         EXPECT_EQ(form->FRigTool, c.rigToolAfter);
-        if (c.anchorSet) { EXPECT_EQ(form->FAnchor, (TPoint{120, 140})); }
+        if (c.anchorSet) {
+            EXPECT_EQ(form->FAnchor, (TPoint{120, 140}));
+        }
         EXPECT_EQ(NonWhiteCount() != before, c.draws);
         EXPECT_EQ(form->FUndoState != 0, c.snapshot);
         EXPECT_EQ(form->Edit_X->width() > 0, c.textBox);
-        if (c.code >= 1 && c.code <= 12) { EXPECT_EQ(platform::Screen::Cursor(), platform::crDefault); }
+        if (c.code >= 1 && c.code <= 12) {
+            EXPECT_EQ(platform::Screen::Cursor(), platform::crDefault);
+        }
         Release(120, 140);
         EXPECT_EQ(form->FStrokeKind, 0);
     }
@@ -101,8 +105,8 @@ TEST_F(DispatchTest, StampUsesTheScreenCursorNotTheEventPosition) {
     Click(form->RigButton(7));
     // Cursor at (200, 200) while the event claims (50, 50).
     QCursor::setPos(Surface()->mapToGlobal(QPoint(200, 200)));
-    QMouseEvent e(QEvent::MouseButtonPress, QPointF(50, 50), Surface()->mapToGlobal(QPointF(50, 50)),
-                  Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent e(QEvent::MouseButtonPress, QPointF(50, 50), Surface()->mapToGlobal(QPointF(50, 50)), Qt::LeftButton,
+                  Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(Surface(), &e);
     EXPECT_EQ(form->FDownPos, (TPoint{200, 200}));
     int near200 = 0, near50 = 0;
@@ -148,7 +152,7 @@ TEST_F(DispatchTest, LeftDragLeavingTheSurfaceIsFinishedOutside) {
     Click(form->RigButton(18));
     Press(400, 250);
     Move(480, 250);
-    Move(560, 250);   // outside the surface: still followed
+    Move(560, 250);  // outside the surface: still followed
     Release(600, 250);
     EXPECT_EQ(form->FStrokeKind, 0);
     EXPECT_EQ(PixelAt(499, 250), 0x000000);  // the line reaches the edge
@@ -158,9 +162,9 @@ TEST_F(DispatchTest, OnlyTheLeftButtonCapturesThePointer) {
     Click(form->RigButton(21));
     Press(100, 100, Qt::RightButton);
     EXPECT_EQ(form->FStrokeKind, 1);
-    Move(600, 100, Qt::RightButton);   // outside: not delivered
+    Move(600, 100, Qt::RightButton);  // outside: not delivered
     Release(600, 100, Qt::RightButton);
-    EXPECT_EQ(form->FStrokeKind, 1);   // no release reached the surface
+    EXPECT_EQ(form->FStrokeKind, 1);  // no release reached the surface
     // Later moves over the surface keep acting on the stroke.
     Move(150, 100, Qt::NoButton);
     EXPECT_EQ(PixelAt(120, 100), 0x000000);

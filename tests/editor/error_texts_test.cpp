@@ -26,8 +26,8 @@ namespace {
 
 const QString kUnsupported = QStringLiteral("対応していないフォーマットです\n");
 const QString kFailed = QStringLiteral("エラー発生　失敗\n");
-const QString kTooLarge40000 =
-    QStringLiteral("画像が大きすぎます（40000 × 40000 画素。読み込めるのは一辺 32768 画素、合わせて 15000 万画素まで）");
+const QString kTooLarge40000 = QStringLiteral(
+    "画像が大きすぎます（40000 × 40000 画素。読み込めるのは一辺 32768 画素、合わせて 15000 万画素まで）");
 
 void WriteFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
@@ -50,7 +50,10 @@ QByteArray WithFrameSize(QByteArray jpeg, int width, int height) {
 QByteArray BmpHeader(int width, int height) {
     QByteArray b("BM");
     char le[4];
-    auto put32 = [&](quint32 v) { qToLittleEndian(v, le); b.append(le, 4); };
+    auto put32 = [&](quint32 v) {
+        qToLittleEndian(v, le);
+        b.append(le, 4);
+    };
     put32(54), put32(0), put32(54), put32(40), put32(quint32(width)), put32(quint32(height));
     b.append("\x01\x00\x18\x00", 4);
     for (int i = 0; i < 6; ++i) put32(0);
@@ -157,7 +160,8 @@ TEST_F(ErrorTexts, EachFailureGivesItsJapaneseText) {
          platform::BoxKind::Error},
         {"bmp too large", [&] { Load(d + "/huge.bmp"); }, kTooLarge40000, platform::BoxKind::Error},
         // JPEG and PNG branches: their fixed line first, then the cause.
-        {"jpeg not found", [&] { Load(d + "/none.jpg"); }, kUnsupported + "ファイル「" + d + "/none.jpg」が見つかりません"},
+        {"jpeg not found", [&] { Load(d + "/none.jpg"); },
+         kUnsupported + "ファイル「" + d + "/none.jpg」が見つかりません"},
         {"jpeg is a folder", [&] { Load(d + "/album.jpg"); }, kUnsupported + "「" + d + "/album.jpg」はフォルダーです"},
         {"jpeg not a jpeg", [&] { Load(d + "/notes.jpg"); }, kUnsupported + "JPEG ファイルではないか、壊れています"},
         {"jpeg cut short", [&] { Load(d + "/cut.jpg"); }, kUnsupported + "JPEG ファイルが途中で切れています"},
@@ -172,37 +176,46 @@ TEST_F(ErrorTexts, EachFailureGivesItsJapaneseText) {
         {"start-up: bmp not found", [&] { editor::OpenPictureAtStart(*form, d + "/gone.bmp"); },
          "ファイル「" + d + "/gone.bmp」が見つかりません", platform::BoxKind::Error},
         // Saves: the fixed line, then the cause.
-        {"save: no such folder", [&] { Save(d + "/gone/x.bmp"); }, kFailed + "保存先のフォルダー「" + d + "/gone」がありません"},
+        {"save: no such folder", [&] { Save(d + "/gone/x.bmp"); },
+         kFailed + "保存先のフォルダー「" + d + "/gone」がありません"},
         {"save: folder is a file", [&] { Save(d + "/plain/x.bmp"); },
          kFailed + "保存先「" + d + "/plain」はフォルダーではありません"},
-        {"save: file size limit", [&] {
+        {"save: file size limit",
+         [&] {
              getrlimit(RLIMIT_FSIZE, &savedLimit);
              signal(SIGXFSZ, SIG_IGN);
              rlimit small = savedLimit;
              small.rlim_cur = 64 * 1024;
              setrlimit(RLIMIT_FSIZE, &small);
              Save(d + "/big.bmp");
-         }, kFailed + "ファイルの大きさの上限を超えるため、「" + d + "/big.bmp」を書き込めません",
-         platform::BoxKind::Message, [&] {
+         },
+         kFailed + "ファイルの大きさの上限を超えるため、「" + d + "/big.bmp」を書き込めません",
+         platform::BoxKind::Message,
+         [&] {
              setrlimit(RLIMIT_FSIZE, &savedLimit);
              signal(SIGXFSZ, SIG_DFL);
          }},
         // Pasting a picture beyond the limit.
-        {"paste too large", [&] {
+        {"paste too large",
+         [&] {
              QApplication::clipboard()->setImage(QImage(32800, 2, QImage::Format_RGB32));
              Click(form->Btn_ClipBord);
-         }, QStringLiteral("画像が大きすぎます（32800 × 2 画素。読み込めるのは一辺 32768 画素、合わせて 15000 万画素まで）"),
+         },
+         QStringLiteral(
+             "画像が大きすぎます（32800 × 2 画素。読み込めるのは一辺 32768 画素、合わせて 15000 万画素まで）"),
          platform::BoxKind::Error},
         // Start-up and undo faults, raised out of their handlers.
-        {"missing cursor", [&] {
-             platform::Application::Guard([&] { form->LoadToolCursor(99, QStringLiteral("Cursor_099")); });
-         }, QStringLiteral("カーソル「Cursor_099」を読み込めません"), platform::BoxKind::Error},
-        {"undo without a snapshot", [&] {
+        {"missing cursor",
+         [&] { platform::Application::Guard([&] { form->LoadToolCursor(99, QStringLiteral("Cursor_099")); }); },
+         QStringLiteral("カーソル「Cursor_099」を読み込めません"), platform::BoxKind::Error},
+        {"undo without a snapshot",
+         [&] {
              form->FUndoState = 2;
              form->FUndoPrevious = {};
              form->Btn_Undo_1->setEnabled(true);
              Click(form->Btn_Undo_1);
-         }, QStringLiteral("元に戻す画像がありません"), platform::BoxKind::Error},
+         },
+         QStringLiteral("元に戻す画像がありません"), platform::BoxKind::Error},
     };
     const QImage start = form->Image1->Picture().Image();
     for (const Case& c : cases) {

@@ -41,11 +41,11 @@ TEST_F(BreakwaterTest, OffsetsTurnTheDragDirectionByARightAngle) {
         TPoint band, quarter, three;
     };
     const Case cases[] = {
-        {{10, 0}, 20, {0, 20}, {0, 5}, {0, 15}},        // right: below the drag line
-        {{-10, 0}, 20, {0, -20}, {0, -5}, {0, -15}},    // left: above it
-        {{0, 10}, 20, {-20, 0}, {-5, 0}, {-15, 0}},     // down: to its left
-        {{0, -10}, 20, {20, 0}, {5, 0}, {15, 0}},       // up: to its right
-        {{10, 0}, 25, {0, 25}, {0, 6}, {0, 18}},        // integer quarter of 25
+        {{10, 0}, 20, {0, 20}, {0, 5}, {0, 15}},      // right: below the drag line
+        {{-10, 0}, 20, {0, -20}, {0, -5}, {0, -15}},  // left: above it
+        {{0, 10}, 20, {-20, 0}, {-5, 0}, {-15, 0}},   // down: to its left
+        {{0, -10}, 20, {20, 0}, {5, 0}, {15, 0}},     // up: to its right
+        {{10, 0}, 25, {0, 25}, {0, 6}, {0, 18}},      // integer quarter of 25
         {{-7, 0}, 25, {0, -25}, {0, -6}, {0, -18}},
         {{0, 3}, 25, {-25, 0}, {-6, 0}, {-18, 0}},
         {{0, -1}, 25, {25, 0}, {6, 0}, {18, 0}},
@@ -53,7 +53,7 @@ TEST_F(BreakwaterTest, OffsetsTurnTheDragDirectionByARightAngle) {
         {{-40, 0}, 100, {0, -100}, {0, -25}, {0, -75}},
         {{0, 40}, 100, {-100, 0}, {-25, 0}, {-75, 0}},
         {{0, -40}, 100, {100, 0}, {25, 0}, {75, 0}},
-        {{3, 4}, 20, {-16, 12}, {-4, 3}, {-12, 9}},     // slanting: rounded per axis
+        {{3, 4}, 20, {-16, 12}, {-4, 3}, {-12, 9}},  // slanting: rounded per axis
         {{3, 4}, 25, {-20, 15}, {-5, 4}, {-14, 11}},
     };
     for (const Case& c : cases) {
@@ -96,7 +96,8 @@ TEST_F(BreakwaterTest, TheFirstOutlineOfADragLiesOnTheDragLine) {
 
 TEST_F(BreakwaterTest, TheRubberBandLeavesNoTraceForEveryBand) {
     SetWidth(45);
-    const std::array<QPoint, 7> path{{{230, 210}, {260, 260}, {240, 330}, {150, 280}, {120, 190}, {210, 150}, {205, 152}}};
+    const std::array<QPoint, 7> path{
+        {{230, 210}, {260, 260}, {240, 330}, {150, 280}, {120, 190}, {210, 150}, {205, 152}}};
     for (int k = 1; k <= 9; ++k) {
         SCOPED_TRACE(100 + k);
         ChooseTool(k);
@@ -131,8 +132,8 @@ TEST_F(BreakwaterTest, ReleasePaintsTheBandWithItsOpenEdgesAndDivider) {
         bool startClosed, endClosed, quarter, threeQuarter;
     };
     const Case cases[] = {
-        {1, false, true, false, false}, {2, false, true, true, false}, {3, false, true, false, true},
-        {4, true, true, false, false},  {5, true, true, true, false},  {6, true, true, false, true},
+        {1, false, true, false, false},  {2, false, true, true, false},  {3, false, true, false, true},
+        {4, true, true, false, false},   {5, true, true, true, false},   {6, true, true, false, true},
         {7, false, false, false, false}, {8, false, false, true, false}, {9, false, false, false, true},
     };
     SetWidth(40);
@@ -151,8 +152,12 @@ TEST_F(BreakwaterTest, ReleasePaintsTheBandWithItsOpenEdgesAndDivider) {
         EXPECT_TRUE(Near(200, 240, red));  // far side
         EXPECT_EQ(Near(100, 220, red, 2), c.startClosed);
         EXPECT_EQ(Near(300, 220, red, 2), c.endClosed);
-        if (!c.startClosed) { EXPECT_EQ(PixelAt(100, 220), Rgb(colors::White)); }
-        if (!c.endClosed) { EXPECT_EQ(PixelAt(300, 220), Rgb(colors::White)); }
+        if (!c.startClosed) {
+            EXPECT_EQ(PixelAt(100, 220), Rgb(colors::White));
+        }
+        if (!c.endClosed) {
+            EXPECT_EQ(PixelAt(300, 220), Rgb(colors::White));
+        }
         EXPECT_EQ(Near(200, 210, red), c.quarter);
         EXPECT_EQ(Near(200, 230, red), c.threeQuarter);
         // White inside, covering the grey; grey outside.
@@ -163,7 +168,9 @@ TEST_F(BreakwaterTest, ReleasePaintsTheBandWithItsOpenEdgesAndDivider) {
         // The preview was black; nothing of it is left.
         EXPECT_EQ(CountOf(Picture(), colors::Black), 0);
         EXPECT_NE(form->FUndoState, 0);
-        if (stateBefore == 2) { EXPECT_TRUE(form->Btn_Undo_2->isEnabled()); }
+        if (stateBefore == 2) {
+            EXPECT_TRUE(form->Btn_Undo_2->isEnabled());
+        }
         // Pen and brush as the release leaves them.
         EXPECT_EQ(Canvas().GetPenMode(), platform::PenMode::Copy);
         EXPECT_EQ(Canvas().PenWidth(), 2);
@@ -203,7 +210,9 @@ TEST_F(BreakwaterTest, AClickPaintsACollapsedBandAndIsAnEdit) {
     const QImage after = Picture();
     for (int y = 0; y < 500; ++y)
         for (int x = 0; x < 500; ++x)
-            if (std::abs(x - 250) > 2 || std::abs(y - 250) > 2) { ASSERT_EQ(after.pixel(x, y), before.pixel(x, y)); }
+            if (std::abs(x - 250) > 2 || std::abs(y - 250) > 2) {
+                ASSERT_EQ(after.pixel(x, y), before.pixel(x, y));
+            }
 }
 
 TEST_F(BreakwaterTest, WithoutABandToolADragDrawsNothingAndIsNoEdit) {

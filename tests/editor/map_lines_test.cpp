@@ -82,9 +82,9 @@ TEST_F(LineSetTest, TheFinishedFigureHasNoTraceOfTheRubberBand) {
     for (int item = 0; item <= 2; ++item) {
         ChooseItem(form->R_Group_line, item);
         const double reach = item == 2 ? 3.5 : 2.5;
-        for (const Case& c : {Case{1, {300, 260}}, Case{2, {300, 260}}, Case{3, {300, 260}}, Case{3, {310, 275}},
-                              Case{5, {300, 260}}, Case{6, {305, 250}}, Case{7, {300, 260}}, Case{8, {330, 300}},
-                              Case{9, {300, 260}}}) {
+        for (const Case& c :
+             {Case{1, {300, 260}}, Case{2, {300, 260}}, Case{3, {300, 260}}, Case{3, {310, 275}}, Case{5, {300, 260}},
+              Case{6, {305, 250}}, Case{7, {300, 260}}, Case{8, {330, 300}}, Case{9, {300, 260}}}) {
             SCOPED_TRACE(testing::Message() << "code " << 100 + c.k << " width item " << item);
             ChooseTool(c.k);
             FillWithPattern();
@@ -96,13 +96,24 @@ TEST_F(LineSetTest, TheFinishedFigureHasNoTraceOfTheRubberBand) {
             const QPointF P = c.k <= 6 ? QPointF(c.release) : QPointF(300, 260);
             std::function<bool(int, int)> allowed;
             switch (c.k) {
-                case 1: allowed = [&](int x, int y) { return DistToSegment({double(x), double(y)}, S, {200, P.y()}) <= reach; }; break;
-                case 2: allowed = [&](int x, int y) { return DistToSegment({double(x), double(y)}, S, {P.x(), 200}) <= reach; }; break;
-                case 3: allowed = [&](int x, int y) { return DistToSegment({double(x), double(y)}, S, P) <= reach; }; break;
+                case 1:
+                    allowed = [&](int x, int y) {
+                        return DistToSegment({double(x), double(y)}, S, {200, P.y()}) <= reach;
+                    };
+                    break;
+                case 2:
+                    allowed = [&](int x, int y) {
+                        return DistToSegment({double(x), double(y)}, S, {P.x(), 200}) <= reach;
+                    };
+                    break;
+                case 3:
+                    allowed = [&](int x, int y) { return DistToSegment({double(x), double(y)}, S, P) <= reach; };
+                    break;
                 case 5:
                 case 6:
                     allowed = [&](int x, int y) {
-                        return DistToSegment({double(x), double(y)}, S, P) <= reach || QLineF({double(x), double(y)}, P).length() <= 24;
+                        return DistToSegment({double(x), double(y)}, S, P) <= reach ||
+                               QLineF({double(x), double(y)}, P).length() <= 24;
                     };
                     break;
                 default:
@@ -196,11 +207,10 @@ TEST_F(LineSetTest, ShapesAreFilledWhiteOrLeftOpenAndEndAtTheLastMove) {
             Move(200, 200);
             Release(150, 150);
             EXPECT_EQ(PixelAt(250, 250), Rgb(fill == 0 ? colors::White : kGrey));
-            EXPECT_EQ(PixelAt(175, 175), Rgb(kGrey));  // the release point adds nothing
+            EXPECT_EQ(PixelAt(175, 175), Rgb(kGrey));          // the release point adds nothing
             EXPECT_EQ(PixelAt(250, 200), Rgb(colors::Black));  // top side, at the last move's y
             EXPECT_EQ(PixelAt(250, 305), Rgb(kGrey));
-            EXPECT_EQ(Canvas().GetBrushStyle(),
-                      fill == 0 ? platform::BrushStyle::Solid : platform::BrushStyle::Clear);
+            EXPECT_EQ(Canvas().GetBrushStyle(), fill == 0 ? platform::BrushStyle::Solid : platform::BrushStyle::Clear);
         }
     }
 }
@@ -240,7 +250,9 @@ TEST_F(LineSetTest, APressAndReleaseWithoutMovingIsAnEdit) {
         Press(250, 250);
         Release(250, 250);
         EXPECT_NE(form->FUndoState, 0);
-        if (k != 5 && k != 6) { EXPECT_EQ(Picture(), before); }  // arrow head and cross still show
+        if (k != 5 && k != 6) {
+            EXPECT_EQ(Picture(), before);
+        }  // arrow head and cross still show
     }
     ChooseTool(0);
     Click(form->Button_Clear);

@@ -48,7 +48,9 @@ TEST_F(PartsSetTest, EachSymbolIsPlacedAtThePressAndIsAnEdit) {
         Release(230, 210);
         EXPECT_EQ(DiffCount(Picture(), want.Image()), 0);
         EXPECT_NE(form->FUndoState, 0);
-        if (stateBefore != 0) { EXPECT_TRUE(form->Btn_Undo_2->isEnabled()); }
+        if (stateBefore != 0) {
+            EXPECT_TRUE(form->Btn_Undo_2->isEnabled());
+        }
         EXPECT_EQ(form->FMapTool, 100 + k);  // the tool stays chosen
     }
 }

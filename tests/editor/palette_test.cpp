@@ -178,8 +178,8 @@ TEST_F(PaletteTest, TopBarAndColourPanelDropTheTool) {
 TEST_F(PaletteTest, MovesOverChildControlsOfTheTopBarDoNotDropTheTool) {
     Click(form->RigButton(15));
     const QPoint overLabel = form->Label1->geometry().center();
-    QMouseEvent move(QEvent::MouseMove, QPointF(overLabel), form->Panel2->mapToGlobal(QPointF(overLabel)),
-                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(overLabel), form->Panel2->mapToGlobal(QPointF(overLabel)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(form->Panel2, &move);
     EXPECT_EQ(form->FRigTool, 15);
 }

@@ -12,7 +12,6 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-
 #include "FormFixture.h"
 #include "editor/window/PictureIO.h"
 #include "platform/PictureFile.h"
@@ -36,9 +35,10 @@ QImage Pattern(int w, int h) {
 
 // A plain JPEG of one colour.
 QByteArray SolidJpeg(int w, int h, QRgb colour) {
-    return MakeJpeg({.width = w, .height = h, .quality = 75, .pixel = [colour](int, int) {
-                         return std::vector<uint8_t>{uint8_t(qRed(colour)), uint8_t(qGreen(colour)), uint8_t(qBlue(colour))};
-                     }});
+    return MakeJpeg(
+        {.width = w, .height = h, .quality = 75, .pixel = [colour](int, int) {
+             return std::vector<uint8_t>{uint8_t(qRed(colour)), uint8_t(qGreen(colour)), uint8_t(qBlue(colour))};
+         }});
 }
 
 void WriteFile(const QString& path, const QByteArray& bytes) {
@@ -210,27 +210,36 @@ TEST_F(PictureIOTest, FailedSaveShowsErrorAndLeavesTheFolderUntouched) {
     rlimit savedLimit{};
     const std::vector<Case> cases = {
         {"folder does not exist", [&] { return dir.filePath(QStringLiteral("missing/folder/x.bmp")); }, [] {}},
-        {"folder is a file", [&] { WriteFile(dir.filePath("plain"), "x"); return dir.filePath(QStringLiteral("plain/x.bmp")); }, [] {}},
+        {"folder is a file",
+         [&] {
+             WriteFile(dir.filePath("plain"), "x");
+             return dir.filePath(QStringLiteral("plain/x.bmp"));
+         },
+         [] {}},
         // The write itself fails half-way (as on a full disk): a file size
         // limit smaller than the picture. Works for root too.
-        {"write fails midway", [&] {
+        {"write fails midway",
+         [&] {
              getrlimit(RLIMIT_FSIZE, &savedLimit);
              signal(SIGXFSZ, SIG_IGN);
              rlimit small = savedLimit;
              small.rlim_cur = 64 * 1024;
              setrlimit(RLIMIT_FSIZE, &small);
              return existing;
-         }, [&] {
+         },
+         [&] {
              setrlimit(RLIMIT_FSIZE, &savedLimit);
              signal(SIGXFSZ, SIG_DFL);
          }},
         // Root ignores folder permissions, so this one only means something
         // for an ordinary user.
-        {"read-only folder", [&] {
+        {"read-only folder",
+         [&] {
              if (geteuid() == 0) return QString();
              QFile::setPermissions(keepDir, QFile::ReadOwner | QFile::ExeOwner);
              return existing;
-         }, [&] { QFile::setPermissions(keepDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); }},
+         },
+         [&] { QFile::setPermissions(keepDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

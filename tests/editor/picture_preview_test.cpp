@@ -23,7 +23,9 @@ QImage Pattern(int w, int h) {
 }
 
 QByteArray BlueJpeg(int w, int h) {
-    return MakeJpeg({.width = w, .height = h, .quality = 75, .pixel = [](int, int) { return std::vector<uint8_t>{0, 0, 255}; }});
+    return MakeJpeg({.width = w, .height = h, .quality = 75, .pixel = [](int, int) {
+                         return std::vector<uint8_t>{0, 0, 255};
+                     }});
 }
 
 void WriteFile(const QString& path, const QByteArray& bytes) {
@@ -46,8 +48,16 @@ QByteArray LargeRleBmp(int width, int height) {
         data.append(char(0)).append(char(0));
     }
     data.append(char(0)).append(char(1));
-    auto put32 = [](QByteArray& b, quint32 v) { char c[4]; qToLittleEndian(v, c); b.append(c, 4); };
-    auto put16 = [](QByteArray& b, quint16 v) { char c[2]; qToLittleEndian(v, c); b.append(c, 2); };
+    auto put32 = [](QByteArray& b, quint32 v) {
+        char c[4];
+        qToLittleEndian(v, c);
+        b.append(c, 4);
+    };
+    auto put16 = [](QByteArray& b, quint16 v) {
+        char c[2];
+        qToLittleEndian(v, c);
+        b.append(c, 2);
+    };
     QByteArray info;
     put32(info, 40), put32(info, quint32(width)), put32(info, quint32(height)), put16(info, 1), put16(info, 8);
     put32(info, 1), put32(info, quint32(data.size())), put32(info, 0), put32(info, 0), put32(info, 256), put32(info, 0);
@@ -100,12 +110,9 @@ TEST_F(PicturePreviewTest, PreviewPromisesOnlyWhatOpenDelivers) {
         const char* file;
         QSize loaded;  // the picture afterwards; 500 x 500 when unchanged
     } cases[] = {
-        {"bitmap.jpg", {300, 200}},
-        {"photo.bmp", {64, 40}},
-        {"picture.png", {300, 200}},
-        {"picture.gif", {500, 500}},  // no branch: neither shown nor loaded
-        {"notes.txt.jpg", {500, 500}},
-        {"cut.jpg", {500, 500}},
+        {"bitmap.jpg", {300, 200}},    {"photo.bmp", {64, 40}},
+        {"picture.png", {300, 200}},   {"picture.gif", {500, 500}},  // no branch: neither shown nor loaded
+        {"notes.txt.jpg", {500, 500}}, {"cut.jpg", {500, 500}},
     };
     QFileDialog* open = form->OpenPicDialog1();
     for (const auto& c : cases) {
@@ -116,10 +123,14 @@ TEST_F(PicturePreviewTest, PreviewPromisesOnlyWhatOpenDelivers) {
         emit open->currentChanged(path);
         const bool loads = c.loaded != QSize(500, 500);
         EXPECT_EQ(Pane(open).picture, loads);
-        if (loads) { EXPECT_EQ(Pane(open).size, QStringLiteral("%1 x %2").arg(c.loaded.width()).arg(c.loaded.height())); }
+        if (loads) {
+            EXPECT_EQ(Pane(open).size, QStringLiteral("%1 x %2").arg(c.loaded.width()).arg(c.loaded.height()));
+        }
         Load(path);
         EXPECT_EQ(form->Image1->Picture().Image().size(), c.loaded);
-        if (loads) { EXPECT_TRUE(boxes.empty()); }
+        if (loads) {
+            EXPECT_TRUE(boxes.empty());
+        }
     }
 }
 

@@ -61,7 +61,9 @@ protected:
 
 TEST_F(PointerSweep, EveryPixelOfARowAndAColumnIsHitExactly) {
     const QByteArray wanted = qgetenv("QT_SCALE_FACTOR");
-    if (!wanted.isEmpty()) { ASSERT_DOUBLE_EQ(Ratio(), wanted.toDouble()); }
+    if (!wanted.isEmpty()) {
+        ASSERT_DOUBLE_EQ(Ratio(), wanted.toDouble());
+    }
     const QPoint o = SurfaceOrigin();
     const int row = 250, column = 250;
     const int rowY = DevicePixelsOf(row, o.y()).back();

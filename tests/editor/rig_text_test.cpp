@@ -138,7 +138,8 @@ TEST_F(RigText, PressesMoveAndReopenTheBox) {
     EXPECT_EQ(form->Edit_X->geometry(), QRect(256, 256, 150, 15));
     QTest::keyClicks(form->Edit_X, QStringLiteral("y"));
     Enter();
-    const QImage want = WithText(WithText(Filled(Qt::white), 300, 32, QStringLiteral("x")), 250, 252, QStringLiteral("y"));
+    const QImage want =
+        WithText(WithText(Filled(Qt::white), 300, 32, QStringLiteral("x")), 250, 252, QStringLiteral("y"));
     EXPECT_EQ(Differences(Picture(), want), "");
 }
 

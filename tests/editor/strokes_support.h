@@ -16,7 +16,8 @@ namespace strokes_test {
 inline QImage Patterned(int w = 500, int h = 500) {
     QImage img(w, h, QImage::Format_RGB32);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) img.setPixel(x, y, qRgb((x * 7 + y) & 0xFF, 1 + (y * 5 + x * 3) % 250, (x + y * 3) & 0xFF));
+        for (int x = 0; x < w; ++x)
+            img.setPixel(x, y, qRgb((x * 7 + y) & 0xFF, 1 + (y * 5 + x * 3) % 250, (x + y * 3) & 0xFF));
     return img;
 }
 

@@ -39,25 +39,43 @@ QStringList ShownTexts(const QString& path) {
         const QChar next = i + 1 < src.size() ? src[i + 1] : QChar();
         switch (state) {
             case Code:
-                if (c == u'"') { state = Str; current.clear(); }
-                else if (c == u'\'') state = Chr;
-                else if (c == u'/' && next == u'/') state = Line;
-                else if (c == u'/' && next == u'*') { state = Block; ++i; }
+                if (c == u'"') {
+                    state = Str;
+                    current.clear();
+                } else if (c == u'\'')
+                    state = Chr;
+                else if (c == u'/' && next == u'/')
+                    state = Line;
+                else if (c == u'/' && next == u'*') {
+                    state = Block;
+                    ++i;
+                }
                 break;
             case Str:
-                if (c == u'\\') { current += c; current += next; ++i; }
-                else if (c == u'"') { texts << current; state = Code; }
-                else current += c;
+                if (c == u'\\') {
+                    current += c;
+                    current += next;
+                    ++i;
+                } else if (c == u'"') {
+                    texts << current;
+                    state = Code;
+                } else
+                    current += c;
                 break;
             case Chr:
-                if (c == u'\\') ++i;
-                else if (c == u'\'') state = Code;
+                if (c == u'\\')
+                    ++i;
+                else if (c == u'\'')
+                    state = Code;
                 break;
             case Line:
                 if (c == u'\n') state = Code;
                 break;
             case Block:
-                if (c == u'*' && next == u'/') { state = Code; ++i; }
+                if (c == u'*' && next == u'/') {
+                    state = Code;
+                    ++i;
+                }
                 break;
         }
     }

@@ -46,7 +46,7 @@ TEST_F(UndoTest, TwoUndosInARowAreImpossible) {
     Edit(30, 30);
     Undo();
     EXPECT_FALSE(form->Btn_Undo_1->isEnabled());
-    Undo();  // disabled: no effect
+    Undo();                   // disabled: no effect
     form->Btn_Undo_1Click();  // the handler itself restores the same picture
     EXPECT_EQ(PixelAt(20, 20), 0x000000);
     EXPECT_EQ(PixelAt(30, 30), 0xFFFFFF);

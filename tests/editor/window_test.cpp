@@ -22,7 +22,7 @@ namespace {
 
 struct ControlCase {
     const char* name;
-    int x, y, w, h;      // w/h < 0: not checked (auto-sized labels)
+    int x, y, w, h;        // w/h < 0: not checked (auto-sized labels)
     const char16_t* text;  // nullptr: not checked
 };
 
@@ -173,8 +173,8 @@ TEST(VersionInfo, FailuresAreAssertionsNamingTheirLine) {
 }
 
 TEST_F(WindowTest, ToolCursorsAreRegisteredWithTheirHotSpots) {
-    const std::pair<int, QPoint> hot[] = {{1, {5, 0}},   {2, {1, 4}},   {3, {15, 0}}, {4, {0, 16}}, {5, {1, 0}},
-                                          {6, {1, 0}},   {7, {4, 0}},   {8, {0, 4}},  {9, {0, 2}},  {10, {5, 0}},
+    const std::pair<int, QPoint> hot[] = {{1, {5, 0}},   {2, {1, 4}},   {3, {15, 0}},  {4, {0, 16}},   {5, {1, 0}},
+                                          {6, {1, 0}},   {7, {4, 0}},   {8, {0, 4}},   {9, {0, 2}},    {10, {5, 0}},
                                           {11, {0, 4}},  {12, {11, 0}}, {21, {0, 31}}, {25, {15, 15}}, {26, {10, 10}},
                                           {31, {14, 3}}, {32, {2, 0}},  {33, {29, 4}}, {34, {4, 0}}};
     for (const auto& [code, spot] : hot) {
@@ -359,15 +359,20 @@ TEST_F(KeyboardTest, TabStopsOnlyAtControlsTheUserCanSee) {
                 EXPECT_NE(w, form->Edit_Y);
                 // Rig mode: nothing of the point-map palette behind; point-map
                 // mode: the rig palette's undo button lies behind it.
-                if (rig) { EXPECT_FALSE(form->Panel_Point->isAncestorOf(w)); }
+                if (rig) {
+                    EXPECT_FALSE(form->Panel_Point->isAncestorOf(w));
+                }
                 EXPECT_NE(w, form->Btn_Undo_1);
             }
-            const auto onMapPalette =
-                std::count_if(round.begin(), round.end(), [&](QWidget* w) { return form->Panel_Point->isAncestorOf(w); });
-            if (!rig) { EXPECT_GE(onMapPalette, 3); }
+            const auto onMapPalette = std::count_if(round.begin(), round.end(),
+                                                    [&](QWidget* w) { return form->Panel_Point->isAncestorOf(w); });
+            if (!rig) {
+                EXPECT_GE(onMapPalette, 3);
+            }
             // A radio group is one stop.
             for (TRadioGroup* g : {form->R_Group1, form->R_Group_line, form->R_Group2}) {
-                const auto inGroup = std::count_if(round.begin(), round.end(), [&](QWidget* w) { return g->isAncestorOf(w); });
+                const auto inGroup =
+                    std::count_if(round.begin(), round.end(), [&](QWidget* w) { return g->isAncestorOf(w); });
                 EXPECT_EQ(inGroup, rig ? 0 : 1) << g->objectName().toStdString();
             }
         }

@@ -25,15 +25,16 @@ struct FarCase {
 };
 
 const FarCase kFar[] = {
-    {"rectangle around everything", [](Canvas& c) { c.Rectangle(-M, -M, M, M); },
-     [](int, int) { return Rgb(kRed); }},
+    {"rectangle around everything", [](Canvas& c) { c.Rectangle(-M, -M, M, M); }, [](int, int) { return Rgb(kRed); }},
     {"rectangle of the whole integer range", [](Canvas& c) { c.Rectangle(INT_MIN, INT_MIN, INT_MAX, INT_MAX); },
      [](int, int) { return Rgb(kRed); }},
     {"ellipse around everything", [](Canvas& c) { c.Ellipse(-M, -M, M, M); }, [](int, int) { return Rgb(kRed); }},
     {"ellipse of the whole integer range", [](Canvas& c) { c.Ellipse(INT_MIN, INT_MIN, INT_MAX, INT_MAX); },
      [](int, int) { return Rgb(kRed); }},
     {"huge ellipse whose top crosses the picture", [](Canvas& c) { c.Ellipse(-M, 20, M, 2 * M + 21); },
-     [](int, int y) { return y < 20 ? kWhite : y == 20 ? kBlack : Rgb(kRed); }},
+     [](int, int y) { return y < 20    ? kWhite
+                             : y == 20 ? kBlack
+                                       : Rgb(kRed); }},
     {"round rectangle around everything", [](Canvas& c) { c.RoundRect(-M, -M, M, M, M, M); },
      [](int, int) { return Rgb(kRed); }},
     {"huge triangle around everything",
@@ -54,13 +55,29 @@ const FarCase kFar[] = {
      [](int, int) { return kWhite; }},
     {"huge arc through the picture", [](Canvas& c) { c.Arc(-M, 30, M, 2 * M + 31, M, 0, -M, 0); },
      [](int, int y) { return y == 30 ? kBlack : kWhite; }},
-    {"line across", [](Canvas& c) { c.MoveTo(-M, 10); c.LineTo(M, 10); },
+    {"line across",
+     [](Canvas& c) {
+         c.MoveTo(-M, 10);
+         c.LineTo(M, 10);
+     },
      [](int, int y) { return y == 10 ? kBlack : kWhite; }},
-    {"diagonal line across", [](Canvas& c) { c.MoveTo(-M, -M); c.LineTo(M, M); },
+    {"diagonal line across",
+     [](Canvas& c) {
+         c.MoveTo(-M, -M);
+         c.LineTo(M, M);
+     },
      [](int x, int y) { return x == y ? kBlack : kWhite; }},
-    {"line over the whole integer range", [](Canvas& c) { c.MoveTo(INT_MIN, 50); c.LineTo(INT_MAX, 50); },
+    {"line over the whole integer range",
+     [](Canvas& c) {
+         c.MoveTo(INT_MIN, 50);
+         c.LineTo(INT_MAX, 50);
+     },
      [](int, int y) { return y == 50 ? kBlack : kWhite; }},
-    {"line far away", [](Canvas& c) { c.MoveTo(INT_MIN, INT_MIN); c.LineTo(INT_MIN + 7, INT_MAX); },
+    {"line far away",
+     [](Canvas& c) {
+         c.MoveTo(INT_MIN, INT_MIN);
+         c.LineTo(INT_MIN + 7, INT_MAX);
+     },
      [](int, int) { return kWhite; }},
     {"level curve with far control points",
      [](Canvas& c) {

@@ -181,7 +181,7 @@ TEST(CanvasNotXor, ChangesEachPixelOfTheCopyFigureOnceWithPenOrBrush) {
             for (int x = 0; x < 53; ++x) {
                 const QRgb orig = picture.pixel(x, y);
                 const char k = cov.kind[size_t(y) * 53 + x];
-                const QRgb expected = k == 'o' ? (~(Rgb(pen) ^ orig) | 0xff000000u)
+                const QRgb expected = k == 'o'   ? (~(Rgb(pen) ^ orig) | 0xff000000u)
                                       : k == 'i' ? (~(Rgb(brush) ^ orig) | 0xff000000u)
                                                  : orig;
                 ASSERT_EQ(bmp.Image().pixel(x, y), expected) << s.name << " at " << x << "," << y;
@@ -251,8 +251,8 @@ TEST(CanvasRubberBand, WiderFinalFigureCoversTheNarrowerPreview) {
             int left = 0;
             for (int y = 0; y < 40; ++y)
                 for (int x = 0; x < 50; ++x) left += bmp.Image().pixel(x, y) == qRgb(0, 0, 0);
-            ASSERT_EQ(left, 0) << Dump(bmp.Image(), bmp.Image().rect(), qRgb(255, 255, 255), 0, Rgb(kRed))
-                << s.name << " preview " << preview << " final " << final;
+            ASSERT_EQ(left, 0) << Dump(bmp.Image(), bmp.Image().rect(), qRgb(255, 255, 255), 0, Rgb(kRed)) << s.name
+                               << " preview " << preview << " final " << final;
         }
     }
 }

@@ -70,7 +70,10 @@ inline std::string Dump(const QImage& img, QRect r, QRgb background, QRgb pen, Q
         s += std::to_string(y) + "\t";
         for (int x = r.left(); x <= r.right(); ++x) {
             const QRgb v = img.pixel(x, y) | 0xff000000u;
-            s += v == (background | 0xff000000u) ? '.' : v == (pen | 0xff000000u) ? '#' : v == (brush | 0xff000000u) ? 'o' : '?';
+            s += v == (background | 0xff000000u) ? '.'
+                 : v == (pen | 0xff000000u)      ? '#'
+                 : v == (brush | 0xff000000u)    ? 'o'
+                                                 : '?';
         }
         s += '\n';
     }

@@ -111,10 +111,10 @@ struct LineCase {
 };
 
 const LineCase kLines[] = {
-    {"right", {10, 30}, {40, 30}},      {"left", {40, 30}, {10, 30}},        {"down", {30, 10}, {30, 40}},
-    {"up", {30, 40}, {30, 10}},         {"down-right", {10, 10}, {40, 40}}, {"up-left", {40, 40}, {10, 10}},
-    {"down-left", {40, 10}, {10, 40}},  {"up-right", {10, 40}, {40, 10}},   {"shallow", {10, 30}, {45, 37}},
-    {"steep", {30, 10}, {34, 45}},      {"one step", {20, 20}, {21, 20}},   {"one diagonal step", {20, 20}, {19, 21}},
+    {"right", {10, 30}, {40, 30}},     {"left", {40, 30}, {10, 30}},       {"down", {30, 10}, {30, 40}},
+    {"up", {30, 40}, {30, 10}},        {"down-right", {10, 10}, {40, 40}}, {"up-left", {40, 40}, {10, 10}},
+    {"down-left", {40, 10}, {10, 40}}, {"up-right", {10, 40}, {40, 10}},   {"shallow", {10, 30}, {45, 37}},
+    {"steep", {30, 10}, {34, 45}},     {"one step", {20, 20}, {21, 20}},   {"one diagonal step", {20, 20}, {19, 21}},
 };
 
 int Sign(int v) { return (v > 0) - (v < 0); }
@@ -140,9 +140,9 @@ TEST(CanvasLineTo, LeavesOutTheEndPixelAndMovesThePenForEveryWidth) {
                     EXPECT_EQ(img.pixel(lc.to.X + k * sx, lc.to.Y + k * sy), kWhite) << "beyond the end, " << k;
             }
             // Everything within the segment's box widened by the pen.
-            const QRect allowed(QPoint(std::min(lc.from.X, lc.to.X) - w / 2, std::min(lc.from.Y, lc.to.Y) - w / 2),
-                                QPoint(std::max(lc.from.X, lc.to.X) + (w - 1) / 2,
-                                       std::max(lc.from.Y, lc.to.Y) + (w - 1) / 2));
+            const QRect allowed(
+                QPoint(std::min(lc.from.X, lc.to.X) - w / 2, std::min(lc.from.Y, lc.to.Y) - w / 2),
+                QPoint(std::max(lc.from.X, lc.to.X) + (w - 1) / 2, std::max(lc.from.Y, lc.to.Y) + (w - 1) / 2));
             const Change ink = Ink(img, kWhite);
             EXPECT_TRUE(allowed.contains(ink.bounds)) << Dump(img, allowed.adjusted(-3, -3, 3, 3), kWhite, kBlack, 0);
             if (w == 1) {  // one pixel per step along the major axis
@@ -296,10 +296,11 @@ TEST(CanvasBoxFigures, RectanglePixelsFollowThePenConvention) {
             const QImage& img = bmp.Image();
             for (int y = 0; y < 45; ++y)
                 for (int x = 0; x < 45; ++x) {
-                    const QRgb expected = inner.contains(x, y) ? (style == BrushStyle::Solid ? Rgb(kRed) : kWhite)
+                    const QRgb expected = inner.contains(x, y)   ? (style == BrushStyle::Solid ? Rgb(kRed) : kWhite)
                                           : outer.contains(x, y) ? kBlack
                                                                  : kWhite;
-                    ASSERT_EQ(img.pixel(x, y), expected) << x << "," << y << Dump(img, outer, kWhite, kBlack, Rgb(kRed));
+                    ASSERT_EQ(img.pixel(x, y), expected)
+                        << x << "," << y << Dump(img, outer, kWhite, kBlack, Rgb(kRed));
                 }
         }
 }
@@ -384,8 +385,10 @@ TEST(CanvasBoxFigures, SmallEllipseIsSymmetric) {
         for (int y = box.y1; y < box.y2; ++y)
             for (int x = box.x1; x < box.x2; ++x) {
                 const int mx = box.x1 + box.x2 - 1 - x, my = box.y1 + box.y2 - 1 - y;
-                ASSERT_EQ(img.pixel(x, y), img.pixel(mx, y)) << x << "," << y << Dump(img, img.rect(), kWhite, kBlack, 0);
-                ASSERT_EQ(img.pixel(x, y), img.pixel(x, my)) << x << "," << y << Dump(img, img.rect(), kWhite, kBlack, 0);
+                ASSERT_EQ(img.pixel(x, y), img.pixel(mx, y))
+                    << x << "," << y << Dump(img, img.rect(), kWhite, kBlack, 0);
+                ASSERT_EQ(img.pixel(x, y), img.pixel(x, my))
+                    << x << "," << y << Dump(img, img.rect(), kWhite, kBlack, 0);
             }
     }
 }
@@ -675,8 +678,8 @@ TEST(CanvasPixel, ReadsOutsideGiveNoColourAndWritesOutsideAreIgnored) {
     Bitmap bmp(7, 5);
     Canvas& c = bmp.GetCanvas();
     const QImage before = bmp.Image();
-    const std::pair<int, int> outside[] = {{-1, 0}, {0, -1}, {7, 0}, {0, 5}, {7, 5},
-                                           {INT_MIN, 0}, {0, INT_MAX}, {INT_MAX, INT_MIN}};
+    const std::pair<int, int> outside[] = {{-1, 0}, {0, -1},      {7, 0},       {0, 5},
+                                           {7, 5},  {INT_MIN, 0}, {0, INT_MAX}, {INT_MAX, INT_MIN}};
     for (auto [x, y] : outside) {
         EXPECT_FALSE(c.Pixel(x, y).has_value()) << x << "," << y;
         c.SetPixel(x, y, kRed);
@@ -714,9 +717,9 @@ TEST(CanvasPixel, ReadSeesWhatWasJustDrawn) {
 
 TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour) {
     const std::pair<double, int32_t> cases[] = {
-        {0.5, 0},   {1.5, 2},   {2.5, 2},     {3.5, 4},   {-0.5, 0},   {-1.5, -2}, {-2.5, -2},
-        {0.49, 0},  {0.51, 1},  {-0.51, -1},  {2.0, 2},   {-7.0, -7},  {1e12, INT32_MAX},
-        {-1e12, INT32_MIN}, {std::numeric_limits<double>::quiet_NaN(), 0},
+        {0.5, 0},   {1.5, 2},   {2.5, 2},          {3.5, 4},           {-0.5, 0},
+        {-1.5, -2}, {-2.5, -2}, {0.49, 0},         {0.51, 1},          {-0.51, -1},
+        {2.0, 2},   {-7.0, -7}, {1e12, INT32_MAX}, {-1e12, INT32_MIN}, {std::numeric_limits<double>::quiet_NaN(), 0},
     };
     for (auto [in, out] : cases) EXPECT_EQ(platform::RoundHalfEven(in), out) << in;
 }

@@ -28,9 +28,8 @@ namespace {
 QString Isql(const QString& path, const QString& sql) {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral("isql-fb"),
-            {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("tdu"),
-             QStringLiteral("-password"), QStringLiteral("9274"), path});
+    p.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("tdu"),
+                                        QStringLiteral("-password"), QStringLiteral("9274"), path});
     if (!p.waitForStarted()) return QStringLiteral("isql-fb did not start");
     p.write(sql.toUtf8());
     p.closeWriteChannel();
@@ -53,8 +52,7 @@ protected:
         db.CreateDatabase();
         Query q(&db, &tr);
         for (const char* s : {"create table FISH_DATA (ID integer, NAME varchar(20))",
-                              "insert into FISH_DATA values (1, 'aji')",
-                              "insert into FISH_DATA values (2, 'saba')"}) {
+                              "insert into FISH_DATA values (1, 'aji')", "insert into FISH_DATA values (2, 'saba')"}) {
             q.SQL() = QStringList{QString::fromLatin1(s)};
             q.ExecQuery();
             tr.CommitRetaining();
@@ -138,9 +136,9 @@ TEST_F(DatabaseTest, DisconnectCommitsWorkLeftInTheTransaction) {
         Query q(&db, &tr);
         Run(q, QStringLiteral("insert into FISH_DATA values (3, 'iwashi')"), false);
         Run(q, QStringLiteral("select * from FISH_DATA"), true);  // a cursor left open
-    }  // destroyed connected: disconnects
-    const QString out = Isql(PathOf(QStringLiteral("a.fdb")),
-                             QStringLiteral("set heading off;\nselect count(*) from FISH_DATA;\n"));
+    }                                                             // destroyed connected: disconnects
+    const QString out =
+        Isql(PathOf(QStringLiteral("a.fdb")), QStringLiteral("set heading off;\nselect count(*) from FISH_DATA;\n"));
     EXPECT_TRUE(out.contains(QStringLiteral("3"))) << out.toStdString();
 }
 
@@ -207,8 +205,8 @@ TEST_F(DatabaseTest, FileHeldOpenByAnotherProcess) {
     }
     QProcess holder;
     holder.start(QStringLiteral("isql-fb"),
-                 {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("tdu"),
-                  QStringLiteral("-password"), QStringLiteral("9274"), PathOf(QStringLiteral("a.fdb"))});
+                 {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("tdu"), QStringLiteral("-password"),
+                  QStringLiteral("9274"), PathOf(QStringLiteral("a.fdb"))});
     ASSERT_TRUE(holder.waitForStarted());
     holder.write("select count(*) from FISH_DATA;\n");
     ASSERT_TRUE(holder.waitForReadyRead(10000));  // attached and answering
@@ -289,7 +287,6 @@ TEST_F(DatabaseTest, CreateRefusesAnExistingFile) {
 
 namespace {
 
-
 // Fails the engine call `call` (once) with `err`.
 platform::firebird::FaultHook FailOnce(std::string call, int err) {
     auto left = std::make_shared<int>(1);
@@ -316,10 +313,16 @@ TEST_F(DatabaseTest, StatementFailuresTellTheirCause) {
     } cases[] = {
         {"unknown column", "select TIME1_L from FISH_DATA", {}, StatementFailure::MissingObject, "TIME1_L"},
         {"unknown table", "alter table SYUBETU add X integer", {}, StatementFailure::MissingObject, "SYUBETU"},
-        {"column already there", "alter table FISH_DATA add NAME integer", {}, StatementFailure::ExistingObject,
+        {"column already there",
+         "alter table FISH_DATA add NAME integer",
+         {},
+         StatementFailure::ExistingObject,
          "NAME"},
-        {"column already there, one of several", "alter table FISH_DATA add C1 integer, add ID integer", {},
-         StatementFailure::ExistingObject, "ID"},
+        {"column already there, one of several",
+         "alter table FISH_DATA add C1 integer, add ID integer",
+         {},
+         StatementFailure::ExistingObject,
+         "ID"},
         {"disk full at commit", "alter table FISH_DATA add A1 integer", FailOnce("commit_retaining", ENOSPC),
          StatementFailure::DiskFull, "No space left on device"},
         {"no permission to write", "alter table FISH_DATA add A2 integer", FailOnce("execute", EACCES),

@@ -59,12 +59,8 @@ TEST_F(FilesTest, ExistenceTellsFilesFromDirectories) {
         QString path;
         bool file, dir;
     } cases[] = {
-        {P("file.txt"), true, false},
-        {P("dir"), false, true},
-        {P("dirlink"), false, true},
-        {P("dangling"), false, false},
-        {P("missing"), false, false},
-        {P("file.txt/below"), false, false},
+        {P("file.txt"), true, false},  {P("dir"), false, true},      {P("dirlink"), false, true},
+        {P("dangling"), false, false}, {P("missing"), false, false}, {P("file.txt/below"), false, false},
         {QString(), false, false},
     };
     for (const Case& c : cases) {

@@ -31,9 +31,9 @@ TEST(Guarded, HandlerTakesTheLeadingArgumentsItAsksFor) {
     std::vector<int> all, first;
     int bare = 0;
     QObject::connect(&slider, &QSlider::rangeChanged, &slider, Guarded([&](int lo, int hi) {
-                         all.push_back(lo);
-                         all.push_back(hi);
-                     }));
+        all.push_back(lo);
+        all.push_back(hi);
+    }));
     QObject::connect(&slider, &QSlider::rangeChanged, &slider, Guarded([&](int lo) { first.push_back(lo); }));
     QObject::connect(&slider, &QSlider::rangeChanged, &slider, Guarded([&]() { ++bare; }));
     slider.setRange(3, 40);
@@ -48,9 +48,9 @@ TEST(Guarded, AnErrorGoesToTheErrorBoxAndTheSenderGoesOn) {
     QSlider slider;
     std::vector<int> reached;
     QObject::connect(&slider, &QSlider::rangeChanged, &slider, Guarded([&](int lo, int) {
-                         reached.push_back(lo);
-                         if (lo < 0) throw platform::Error(QStringLiteral("負の値です"));
-                     }));
+        reached.push_back(lo);
+        if (lo < 0) throw platform::Error(QStringLiteral("負の値です"));
+    }));
     slider.setRange(-5, 10);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].kind, platform::BoxKind::Error);

@@ -172,8 +172,10 @@ TEST(PictureFileErrors, RefusalsNameTheirCauseAndSize) {
         huge.append(le, 4);
     }
     huge.append(QByteArray("\x01\x00\x18\x00", 4)).append(QByteArray(24, '\0'));
-    EXPECT_EQ(ReadError([&] { DecodeBmpBytes(huge); }),
-              QStringLiteral("画像が大きすぎます（40000 × 40000 画素。読み込めるのは一辺 32768 画素、合わせて 15000 万画素まで）"));
+    EXPECT_EQ(
+        ReadError([&] { DecodeBmpBytes(huge); }),
+        QStringLiteral(
+            "画像が大きすぎます（40000 × 40000 画素。読み込めるのは一辺 32768 画素、合わせて 15000 万画素まで）"));
 }
 
 // ------------------------------------------------ 16-bit PNG, transparent colour
@@ -249,8 +251,14 @@ QByteArray TopDownRle8(int height) {
     rle.append('\0').append('\1');
     QByteArray info;
     char le[4];
-    auto put32 = [&](quint32 v) { qToLittleEndian(v, le); info.append(le, 4); };
-    auto put16 = [&](quint16 v) { qToLittleEndian(v, le); info.append(le, 2); };
+    auto put32 = [&](quint32 v) {
+        qToLittleEndian(v, le);
+        info.append(le, 4);
+    };
+    auto put16 = [&](quint16 v) {
+        qToLittleEndian(v, le);
+        info.append(le, 2);
+    };
     put32(40), put32(4), put32(quint32(height)), put16(1), put16(8), put32(1), put32(quint32(rle.size()));
     put32(0), put32(0), put32(4), put32(0);
     const QRgb palette[4] = {0, qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)};
@@ -310,7 +318,9 @@ TEST(ReadJpegFile, BeyondTheLimitIsRefusedFromTheFrameHeader) {
     const QString text = ReadError([&] { platform::ReadPictureFile(path, platform::PictureKind::Jpeg); });
     const qint64 after = BytesReadSoFar();
     EXPECT_EQ(text, platform::PictureTooLargeText(16000, 12000));
-    if (before >= 0) { EXPECT_LT(after - before, 1 << 20); }
+    if (before >= 0) {
+        EXPECT_LT(after - before, 1 << 20);
+    }
 }
 
 }  // namespace

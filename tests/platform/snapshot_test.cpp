@@ -41,7 +41,8 @@ const std::vector<Drawing> kDrawings = {
          c.MoveTo(3, h / 2);
          c.LineTo(w - 3, h / 2 - 20);
      }},
-    {"filled rectangle", [](Canvas& c, int, int) {
+    {"filled rectangle",
+     [](Canvas& c, int, int) {
          c.SetBrushColor(kYellow);
          c.Rectangle(60, 60, 200, 130);
      }},
@@ -79,8 +80,7 @@ TEST(Snapshot, EveryDrawingKeepsEarlierSnapshotsExact) {
             const Drawing& a = kDrawings[i];
             const Drawing& b = kDrawings[(i + 1) % n];
             const Drawing& c = kDrawings[(i + 3) % n];
-            SCOPED_TRACE(testing::Message() << w << " x " << h << ": " << a.name << ", " << b.name << ", "
-                                            << c.name);
+            SCOPED_TRACE(testing::Message() << w << " x " << h << ": " << a.name << ", " << b.name << ", " << c.name);
             Bitmap bmp(RandomPicture(w, h, rng));
             const QImage ref0 = bmp.Image().copy();
             const Snapshot s0 = bmp.TakeSnapshot();

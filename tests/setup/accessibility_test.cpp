@@ -39,7 +39,8 @@ TEST_F(SetupTest, EveryControlOfEveryWindowIsNamed) {
         std::unique_ptr<QWidget> window = w.make();
         window->show();
         QApplication::processEvents();
-        for (const std::string& path : test_support::UnnamedControls(window.get())) ADD_FAILURE() << "no name: " << path;
+        for (const std::string& path : test_support::UnnamedControls(window.get()))
+            ADD_FAILURE() << "no name: " << path;
         for (const auto& [object, name] : w.names) {
             QWidget* control = window->findChild<QWidget*>(QString::fromLatin1(object));
             ASSERT_NE(control, nullptr) << object;

@@ -92,20 +92,21 @@ TEST_F(ChooserTest, NewInstallationChooserControls) {
     EXPECT_EQ(w.windowTitle(), "フォルダーの指定");
     EXPECT_EQ(w.size(), QSize(632, 446));
     EXPECT_EQ(w.minimumSize(), w.maximumSize());
-    ExpectControls(&w, {
-        {"Panel1", "TFolderF", {0, 0, 632, 65}, nullptr, false},
-        {"Label2", "Panel1", {16, 16, 288, 16}, "新規インストールフォルダを指定します。", true},
-        {"Btn_No", "Panel1", {480, 16, 129, 33}, "キャンセル", true},
-        {"Panel3", "TFolderF", {0, 65, 632, 88}, nullptr, false},
-        {"Label9", "Panel3", {32, 16, 389, 16}, "標準フォルダー「C:\\Tidebook」にインストールします。", true},
-        {"Btn_Defaurt", "Panel3", {304, 40, 305, 41}, "標準フォルダーにインストール", true},
-        {"Panel4", "TFolderF", {0, 153, 632, 293}, nullptr, false},
-        {"Label8", "Panel4", {32, 9, 288, 16}, "新規インストールフォルダを指定します。", true},
-        {"ShellTreeView1", "Panel4", {64, 32, 401, 177}, nullptr, false},
-        {"Label1", "Panel4", {64, 220, 165, 16}, "インストールフォルダー", true},
-        {"Edit_DirList", "Panel4", {232, 216, 377, 24}, nullptr, false},
-        {"BitBtn1", "Panel4", {304, 248, 305, 41}, "***　　　にインストールします", true},
-    });
+    ExpectControls(
+        &w, {
+                {"Panel1", "TFolderF", {0, 0, 632, 65}, nullptr, false},
+                {"Label2", "Panel1", {16, 16, 288, 16}, "新規インストールフォルダを指定します。", true},
+                {"Btn_No", "Panel1", {480, 16, 129, 33}, "キャンセル", true},
+                {"Panel3", "TFolderF", {0, 65, 632, 88}, nullptr, false},
+                {"Label9", "Panel3", {32, 16, 389, 16}, "標準フォルダー「C:\\Tidebook」にインストールします。", true},
+                {"Btn_Defaurt", "Panel3", {304, 40, 305, 41}, "標準フォルダーにインストール", true},
+                {"Panel4", "TFolderF", {0, 153, 632, 293}, nullptr, false},
+                {"Label8", "Panel4", {32, 9, 288, 16}, "新規インストールフォルダを指定します。", true},
+                {"ShellTreeView1", "Panel4", {64, 32, 401, 177}, nullptr, false},
+                {"Label1", "Panel4", {64, 220, 165, 16}, "インストールフォルダー", true},
+                {"Edit_DirList", "Panel4", {232, 216, 377, 24}, nullptr, false},
+                {"BitBtn1", "Panel4", {304, 248, 305, 41}, "***　　　にインストールします", true},
+            });
     EXPECT_EQ(w.findChild<QLabel*>("Label2")->palette().color(QPalette::WindowText), QColor(0, 0, 128));
     EXPECT_EQ(Tree(&w)->indentation(), 19);
     EXPECT_TRUE(Tree(&w)->rootIsDecorated()) << "the top items show their expand arrows";
@@ -118,22 +119,24 @@ TEST_F(ChooserTest, NewInstallationChooserControls) {
     EXPECT_EQ(Tree(&w)->Path(), driveC);
     // Tab order: the panels from the top; in the lower one the edit box, the
     // tree, the accept button.
-    EXPECT_EQ(TabOrder(&w, "Btn_No"), (QStringList{"Btn_No", "Btn_Defaurt", "Edit_DirList", "ShellTreeView1", "BitBtn1"}));
+    EXPECT_EQ(TabOrder(&w, "Btn_No"),
+              (QStringList{"Btn_No", "Btn_Defaurt", "Edit_DirList", "ShellTreeView1", "BitBtn1"}));
 }
 
 TEST_F(ChooserTest, InstalledFolderChooserControls) {
     TFolderVUpF w;
     EXPECT_EQ(w.windowTitle(), "フォルダーの指定");
     EXPECT_EQ(w.size(), QSize(632, 446));
-    ExpectControls(&w, {
-        {"Label1", "TFolderVUpF", {24, 20, 195, 16}, "バージョンアップのために、", true},
-        {"Label8", "TFolderVUpF", {16, 44, 305, 16}, "インストール済みのフォルダを指定します。", true},
-        {"Btn_No", "TFolderVUpF", {472, 16, 145, 41}, "キャンセル", true},
-        {"BitBtn1", "TFolderVUpF", {16, 72, 313, 41}, "インストール済みフォルダー　***", true},
-        {"ShellTreeView1", "TFolderVUpF", {72, 120, 393, 257}, nullptr, false},
-        {"Label2", "TFolderVUpF", {72, 384, 186, 16}, "インストール済みフォルダー", false},
-        {"Edit_DirList", "TFolderVUpF", {72, 408, 529, 24}, nullptr, false},
-    });
+    ExpectControls(&w,
+                   {
+                       {"Label1", "TFolderVUpF", {24, 20, 195, 16}, "バージョンアップのために、", true},
+                       {"Label8", "TFolderVUpF", {16, 44, 305, 16}, "インストール済みのフォルダを指定します。", true},
+                       {"Btn_No", "TFolderVUpF", {472, 16, 145, 41}, "キャンセル", true},
+                       {"BitBtn1", "TFolderVUpF", {16, 72, 313, 41}, "インストール済みフォルダー　***", true},
+                       {"ShellTreeView1", "TFolderVUpF", {72, 120, 393, 257}, nullptr, false},
+                       {"Label2", "TFolderVUpF", {72, 384, 186, 16}, "インストール済みフォルダー", false},
+                       {"Edit_DirList", "TFolderVUpF", {72, 408, 529, 24}, nullptr, false},
+                   });
     EXPECT_EQ(Tree(&w)->Path(), driveC) << "the tree starts at c:\\";
     EXPECT_EQ(TabOrder(&w, "Btn_No"), (QStringList{"Btn_No", "Edit_DirList", "ShellTreeView1", "BitBtn1"}));
 }
@@ -183,9 +186,11 @@ TEST_F(ChooserTest, StandardFolderRefusedOrImpossibleKeepsTheWindowOpen) {
 // says so and where it looked, without asking first; on a drive C: that
 // cannot be written it asks, then gives the reason.
 TEST_F(ChooserTest, StandardFolderThatCannotBeMadeSaysWhy) {
-    const QString noDrive = "Wine の C: ドライブが見つからないため、標準フォルダー「C:\\Tidebook」は作成できません。\n"
-                            "探した場所：" + driveC +
-                            "\n\nWine を一度起動して C: ドライブを作るか、下のツリーでインストールするフォルダーを選んでください。";
+    const QString noDrive =
+        "Wine の C: ドライブが見つからないため、標準フォルダー「C:\\Tidebook」は作成できません。\n"
+        "探した場所：" +
+        driveC +
+        "\n\nWine を一度起動して C: ドライブを作るか、下のツリーでインストールするフォルダーを選んでください。";
     {
         ASSERT_TRUE(QDir(driveC).removeRecursively());
         boxes.clear();
@@ -203,9 +208,10 @@ TEST_F(ChooserTest, StandardFolderThatCannotBeMadeSaysWhy) {
     w.show();
     w.Btn_DefaurtClick();
     QProcess::execute("chattr", {"-i", driveC});
-    EXPECT_EQ(BoxTexts(), (QStringList{"フォルダーを新規作成します",
-                                       "フォルダー「C:\\Tidebook」を作成できませんでした（アクセスが拒否されました）。\n"
-                                       "フォルダを指定してください。"}));
+    EXPECT_EQ(BoxTexts(),
+              (QStringList{"フォルダーを新規作成します",
+                           "フォルダー「C:\\Tidebook」を作成できませんでした（アクセスが拒否されました）。\n"
+                           "フォルダを指定してください。"}));
     EXPECT_EQ(Inst_Mode, InstMode::None);
     EXPECT_TRUE(w.isVisible());
 }
@@ -256,8 +262,7 @@ TEST_F(ChooserTest, LongFolderIsShortenedInTheMiddle) {
         {driveC + "/" + QString("Tidebook").repeated(12) + "/End & Fin",
          "C:\\" + QString("Tidebook").repeated(12) + "\\End & Fin"},
         {root.path() + "/" + QString("釣り 道具").repeated(10) + "/旧 Catchfile",
-         "Z:" + QString(root.path()).replace('/', '\\') + "\\" + QString("釣り 道具").repeated(10) +
-             "\\旧 Catchfile"},
+         "Z:" + QString(root.path()).replace('/', '\\') + "\\" + QString("釣り 道具").repeated(10) + "\\旧 Catchfile"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown.toStdString());

@@ -13,7 +13,8 @@ using namespace setup_test;
 namespace {
 
 const QString kCatchExists =
-    "データベースファイル（釣果用）は\n既にありますのでコピーはしません\n\nバージョンアップにて\nデータ構造をチェックしてください";
+    "データベースファイル（釣果用）は\n既にありますのでコピーはしません\n\nバージョンアップにて\nデータ構造をチェックし"
+    "てください";
 const QString kMemoExists = "データベースファイル（メモ用）は\n既にありますのでコピーはしません";
 
 class NewInstallTest : public SetupTest {
@@ -125,10 +126,10 @@ TEST_F(NewInstallTest, ExistingDatabasesAreKeptByteForByteAndProgramsReplaced) {
     EXPECT_EQ(ReadFile(T("Tidebook.exe")), SourceContent("Tidebook.exe"));
 
     const QStringList lines = w.MemoLines();
-    EXPECT_EQ(lines.mid(6), (QStringList{W("firebird.msg"), W("GDS32.dll"), W("Tidebook.exe"), W("Tacklepad.exe"), "",
-                                         "C:\\Tidebook  にコピーしました。", "",
-                                         "プログラムは「Tidebook」でスタートします。",
-                                         "これからの釣行に役立ててください。"}));
+    EXPECT_EQ(lines.mid(6),
+              (QStringList{W("firebird.msg"), W("GDS32.dll"), W("Tidebook.exe"), W("Tacklepad.exe"), "",
+                           "C:\\Tidebook  にコピーしました。", "", "プログラムは「Tidebook」でスタートします。",
+                           "これからの釣行に役立ててください。"}));
     EXPECT_TRUE(w.InstallCompleted()) << "keeping a database is not a failure";
 }
 

@@ -57,7 +57,7 @@ inline QStringList TabOrder(QWidget* window, const QString& first) {
 
 // The six files of an installation, in the order they are copied.
 inline const QStringList& InstallFiles() {
-    static const QStringList names = {"firebird.msg", "GDS32.dll",    "Tidebook.exe",
+    static const QStringList names = {"firebird.msg",  "GDS32.dll",    "Tidebook.exe",
                                       "Tacklepad.exe", "CATCHREC.FDB", "TIDEJOURNAL.FDB"};
     return names;
 }

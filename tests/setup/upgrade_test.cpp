@@ -16,7 +16,6 @@ protected:
     QString Back(const QString& name) const { return Inst(QStringLiteral("Back/") + name); }
 };
 
-
 // A damaged CATCHREC.FDB beside a good backup: the backup copies the damaged
 // file, as it is all there is, and keeps the good copy under its dated name.
 TEST_F(UpgradeTest, DamagedDatabaseNeverCostsTheGoodBackup) {

@@ -40,12 +40,19 @@ TEST_F(VUpTest, BackupOnAFullDisk) {
     };
     const QString full = QStringLiteral("（コピー先に書き込めません：ディスクの空きが足りません）");
     const Case cases[] = {
-        {"room for CATCHREC.FDB only", true, 0, 10,
+        {"room for CATCHREC.FDB only",
+         true,
+         0,
+         10,
          {QStringLiteral("バックアップに失敗しました"),
           QStringLiteral("「TIDEJOURNAL.FDB」をコピーできませんでした") + full,
           QStringLiteral("手動で「TIDEJOURNAL.FDB」ファイルを \\Back　にバックアップしてください")}},
-        {"room for neither", false, 1, 10,
-         {QStringLiteral("バックアップに失敗しました"), QStringLiteral("「CATCHREC.FDB」をコピーできませんでした") + full,
+        {"room for neither",
+         false,
+         1,
+         10,
+         {QStringLiteral("バックアップに失敗しました"),
+          QStringLiteral("「CATCHREC.FDB」をコピーできませんでした") + full,
           QStringLiteral("「TIDEJOURNAL.FDB」をコピーできませんでした") + full,
           QStringLiteral("手動で「****.FDB」ファイルを \\Back　にバックアップしてください")}},
     };
@@ -69,7 +76,8 @@ TEST_F(VUpTest, BackupOnAFullDisk) {
         EXPECT_EQ(NewLines(), (c.lines + QStringList{kSep, kCheckNext, QString()}));
         EXPECT_EQ(FilesIn(back), c.catchRecFits ? QStringList{QStringLiteral("CATCHREC.FDB")} : QStringList{});
         if (c.catchRecFits) {
-            EXPECT_EQ(ReadBytes(back + QStringLiteral("/CATCHREC.FDB")), ReadBytes(Inst(QStringLiteral("CATCHREC.FDB"))));
+            EXPECT_EQ(ReadBytes(back + QStringLiteral("/CATCHREC.FDB")),
+                      ReadBytes(Inst(QStringLiteral("CATCHREC.FDB"))));
         }
         EXPECT_TRUE(boxes_.empty());
         EXPECT_ALL_CP932(Window());
@@ -95,11 +103,12 @@ TEST_F(VUpTest, BackupIntoAnUnwritableFolder) {
     NewLines();
     Click("Btn_DBBack");
     const QString denied = QStringLiteral("（コピー先に書き込めません：アクセスが拒否されました）");
-    EXPECT_EQ(NewLines(), (QStringList{QStringLiteral("バックアップに失敗しました"),
-                                       QStringLiteral("「CATCHREC.FDB」をコピーできませんでした") + denied,
-                                       QStringLiteral("「TIDEJOURNAL.FDB」をコピーできませんでした") + denied,
-                                       QStringLiteral("手動で「****.FDB」ファイルを \\Back　にバックアップしてください"), kSep,
-                                       kCheckNext, QString()}));
+    EXPECT_EQ(NewLines(),
+              (QStringList{QStringLiteral("バックアップに失敗しました"),
+                           QStringLiteral("「CATCHREC.FDB」をコピーできませんでした") + denied,
+                           QStringLiteral("「TIDEJOURNAL.FDB」をコピーできませんでした") + denied,
+                           QStringLiteral("手動で「****.FDB」ファイルを \\Back　にバックアップしてください"), kSep,
+                           kCheckNext, QString()}));
     EXPECT_EQ(ReadBytes(back + QStringLiteral("/CATCHREC.FDB")), before.data);
     EXPECT_EQ(ReadBytes(back + QStringLiteral("/TIDEJOURNAL.FDB")), before.memo);
     // The backup stays at hand for when the folder can be written.
@@ -143,7 +152,8 @@ TEST_F(VUpTest, LeftoversOfAnInterruptedBackupAreRemoved) {
     const QStringList leftovers = FilesIn(back);
     ASSERT_EQ(leftovers.size(), 3) << leftovers.join(QLatin1Char(' ')).toStdString();
     for (const QString& name : leftovers) {
-        EXPECT_TRUE(name.startsWith(QStringLiteral(".CATCHREC.FDB.")) || name.startsWith(QStringLiteral(".TIDEJOURNAL.FDB.")))
+        EXPECT_TRUE(name.startsWith(QStringLiteral(".CATCHREC.FDB.")) ||
+                    name.startsWith(QStringLiteral(".TIDEJOURNAL.FDB.")))
             << name.toStdString();
     }
 
@@ -159,9 +169,9 @@ TEST_F(VUpTest, LeftoversOfAnInterruptedBackupAreRemoved) {
     NewLines();
     Click("Btn_DBBack");
     EXPECT_EQ(NewLines().first(), QStringLiteral("ファイルはこのフォルダーの \\Back　にバックアップされました"));
-    QStringList expected = keep + QStringList{QStringLiteral(".CATCHREC.FDB.Dir123"),
-                                              QStringLiteral(".TIDEJOURNAL.FDB.Lnk123"), QStringLiteral("CATCHREC.FDB"),
-                                              QStringLiteral("TIDEJOURNAL.FDB")};
+    QStringList expected =
+        keep + QStringList{QStringLiteral(".CATCHREC.FDB.Dir123"), QStringLiteral(".TIDEJOURNAL.FDB.Lnk123"),
+                           QStringLiteral("CATCHREC.FDB"), QStringLiteral("TIDEJOURNAL.FDB")};
     expected.sort();
     EXPECT_EQ(FilesIn(back), expected);
     for (const QString& name : keep) EXPECT_EQ(ReadBytes(back + QLatin1Char('/') + name), name.toUtf8());
@@ -195,8 +205,8 @@ TEST_F(VUpTest, AnotherProgramCannotOpenTheDatabaseDuringTheBackup) {
     }
     ASSERT_TRUE(tried);
     EXPECT_FALSE(held) << "another program opened the database while it was being copied";
-    EXPECT_EQ(NewLines(), (QStringList{QStringLiteral("ファイルはこのフォルダーの \\Back　にバックアップされました"), kSep,
-                                       kCheckNext, QString()}));
+    EXPECT_EQ(NewLines(), (QStringList{QStringLiteral("ファイルはこのフォルダーの \\Back　にバックアップされました"),
+                                       kSep, kCheckNext, QString()}));
     EXPECT_TRUE(boxes_.empty());
     EXPECT_EQ(Enabled(), "Btn_V_Up Btn_DBCheck Btn_Close");
     EXPECT_FALSE(Window().UpgradeCompleted());

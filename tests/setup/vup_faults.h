@@ -43,8 +43,9 @@ public:
     bool Hold(const QString& database) {
         process_ = std::make_unique<QProcess>();
         process_->setProcessChannelMode(QProcess::MergedChannels);
-        process_->start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("tdu"),
-                                                    QStringLiteral("-password"), QStringLiteral("9274"), database});
+        process_->start(QStringLiteral("isql-fb"),
+                        {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("tdu"),
+                         QStringLiteral("-password"), QStringLiteral("9274"), database});
         if (!process_->waitForStarted()) return false;
         process_->write("select 'held' from rdb$database;\n");
         QByteArray out;

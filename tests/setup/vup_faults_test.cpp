@@ -113,9 +113,11 @@ TEST_F(VUpTest, UnopenableDatabase) {
         EXPECT_EQ(boxes_[0].text.section(QLatin1Char('\n'), 0, 0), QString::fromUtf8(c.message));
         EXPECT_TRUE(FitsCp932(boxes_[0].text)) << boxes_[0].text.toStdString();
         EXPECT_TRUE(boxes_[0].detail.contains(QString::fromUtf8(c.engine))) << boxes_[0].detail.toStdString();
-        EXPECT_EQ(NewLines(), (name == "missing" ? QStringList{QStringLiteral("指定したフォルダにファイルがありません"),
-                                                               QString(), QString()} + copied
-                                                 : kStartLines + OpenFailed(c.reason) + copied));
+        EXPECT_EQ(
+            NewLines(),
+            (name == "missing"
+                 ? QStringList{QStringLiteral("指定したフォルダにファイルがありません"), QString(), QString()} + copied
+                 : kStartLines + OpenFailed(c.reason) + copied));
         EXPECT_EQ(Enabled(), "Btn_V_Up Btn_DBBack Btn_Close");
 
         Click("Btn_DBBack");
@@ -169,7 +171,9 @@ TEST_F(VUpTest, StepButtonsTellTheOpenFailure) {
     } cases[] = {
         {"Btn_FieldAdd", {}, {}, "Btn_V_Up Btn_DBBack Btn_FieldAdd Btn_Close"},
         {"Btn_TableAdd", {"Btn_FieldAdd"}, {}, "Btn_V_Up Btn_DBBack Btn_TableAdd Btn_Close"},
-        {"Btn_AllCheck", {"Btn_FieldAdd", "Btn_TableAdd", "Btn_DataAdd"}, {kCheckImpossible, kSep},
+        {"Btn_AllCheck",
+         {"Btn_FieldAdd", "Btn_TableAdd", "Btn_DataAdd"},
+         {kCheckImpossible, kSep},
          "Btn_V_Up Btn_DBBack Btn_AllCheck Btn_Close"},
     };
     for (const Case& c : cases) {
@@ -216,8 +220,9 @@ TEST_F(VUpTest, CatchRecordDatabaseMissing) {
     Click("Btn_DBBack");
     EXPECT_EQ(Window().BackData(), 1);
     EXPECT_EQ(Window().BackMemo(), 0);
-    EXPECT_EQ(NewLines().mid(5), (QStringList{QStringLiteral("手動で「CATCHREC.FDB」ファイルを \\Back　にバックアップしてください"), kSep,
-                                              QStringLiteral("データベースのフィールドをチェックします。"), QString()}));
+    EXPECT_EQ(NewLines().mid(5),
+              (QStringList{QStringLiteral("手動で「CATCHREC.FDB」ファイルを \\Back　にバックアップしてください"), kSep,
+                           QStringLiteral("データベースのフィールドをチェックします。"), QString()}));
     Click("Btn_DBCheck");
     EXPECT_EQ(NewLines(), (OpenFailed("ファイルがありません") + QStringList{kCheckImpossible, kSep}));
     EXPECT_EQ(boxes_.size(), 2u);
@@ -238,7 +243,8 @@ TEST_F(VUpTest, AddFieldsFails) {
         QStringList columns;   // FISH_DATA's columns, before and after
     } cases[] = {
         {"some of the twelve columns already there",
-         OldFishData() << QStringLiteral("alter table FISH_DATA add TIME2_L integer, add TIME3_H integer"), "TIME2_L",
+         OldFishData() << QStringLiteral("alter table FISH_DATA add TIME2_L integer, add TIME3_H integer"),
+         "TIME2_L",
          {QStringLiteral("ID 8 0 1 -"), QStringLiteral("NAME 37 20 0 -"), QStringLiteral("SIZE_CM 8 0 0 -"),
           QStringLiteral("TIME2_L 8 0 0 -"), QStringLiteral("TIME3_H 8 0 0 -")}},
         {"no FISH_DATA", {QStringLiteral("create table OTHER_DATA (ID integer)")}, "FISH_DATA", {}},
@@ -247,7 +253,8 @@ TEST_F(VUpTest, AddFieldsFails) {
         SCOPED_TRACE(c.name);
         ASSERT_NO_FATAL_FAILURE(StartAfresh());
         MakeDatabase(Inst(QStringLiteral("CATCHREC.FDB")), c.ddl + QStringList{SyubetuDdl()});
-        ASSERT_TRUE(QFile::copy(CopySource(QStringLiteral("TIDEJOURNAL.FDB")), Inst(QStringLiteral("TIDEJOURNAL.FDB"))));
+        ASSERT_TRUE(
+            QFile::copy(CopySource(QStringLiteral("TIDEJOURNAL.FDB")), Inst(QStringLiteral("TIDEJOURNAL.FDB"))));
 
         Click("Btn_V_Up");
         Click("Btn_DBBack");
@@ -299,11 +306,16 @@ TEST_F(VUpTest, FailedBackupKeepsTheEarlierOne) {
 
     EXPECT_EQ(Window().BackData(), 1);
     EXPECT_EQ(Window().BackMemo(), 10);
-    EXPECT_EQ(NewLines(), (QStringList{QStringLiteral("バックアップに失敗しました"),
-                                       QStringLiteral("「CATCHREC.FDB」をコピーできませんでした（コピー先に書き込めません：ファイルが大きすぎます）"),
-                                       QStringLiteral("「TIDEJOURNAL.FDB」をコピーできませんでした（コピー先に書き込めません：ファイルが大きすぎます）"),
-                                       QStringLiteral("手動で「****.FDB」ファイルを \\Back　にバックアップしてください"), kSep,
-                                       QStringLiteral("データベースのフィールドをチェックします。"), QString()}));
+    EXPECT_EQ(
+        NewLines(),
+        (QStringList{
+            QStringLiteral("バックアップに失敗しました"),
+            QStringLiteral(
+                "「CATCHREC.FDB」をコピーできませんでした（コピー先に書き込めません：ファイルが大きすぎます）"),
+            QStringLiteral(
+                "「TIDEJOURNAL.FDB」をコピーできませんでした（コピー先に書き込めません：ファイルが大きすぎます）"),
+            QStringLiteral("手動で「****.FDB」ファイルを \\Back　にバックアップしてください"), kSep,
+            QStringLiteral("データベースのフィールドをチェックします。"), QString()}));
     EXPECT_EQ(ReadBytes(back + QStringLiteral("/CATCHREC.FDB")), before.data);
     EXPECT_EQ(ReadBytes(back + QStringLiteral("/TIDEJOURNAL.FDB")), before.memo);
     EXPECT_EQ(FilesIn(back), (QStringList{QStringLiteral("CATCHREC.FDB"), QStringLiteral("TIDEJOURNAL.FDB")}));
@@ -346,13 +358,14 @@ TEST_F(VUpTest, BackupFolderBlockedByAFile) {
     NewLines();
     Click("Btn_DBBack");
     EXPECT_EQ(Window().BackData() + Window().BackMemo(), 11);
-    EXPECT_EQ(NewLines().mid(0, 3), (QStringList{QStringLiteral("バックアップに失敗しました"),
-                                                 QStringLiteral("「Back」フォルダーを作成できませんでした（既に存在します）"),
-                                                 QStringLiteral("手動で「****.FDB」ファイルを \\Back　にバックアップしてください")}));
+    EXPECT_EQ(NewLines().mid(0, 3),
+              (QStringList{QStringLiteral("バックアップに失敗しました"),
+                           QStringLiteral("「Back」フォルダーを作成できませんでした（既に存在します）"),
+                           QStringLiteral("手動で「****.FDB」ファイルを \\Back　にバックアップしてください")}));
     EXPECT_EQ(ReadBytes(Inst(QStringLiteral("Back"))), QByteArrayLiteral("not a folder"));
-    EXPECT_EQ(FilesIn(inst_), (QStringList{QStringLiteral("Back"), QStringLiteral("CATCHREC.FDB"),
-                                           QStringLiteral("TIDEJOURNAL.FDB"), QStringLiteral("Tacklepad.exe"),
-                                           QStringLiteral("Tidebook.exe")}));
+    EXPECT_EQ(FilesIn(inst_),
+              (QStringList{QStringLiteral("Back"), QStringLiteral("CATCHREC.FDB"), QStringLiteral("TIDEJOURNAL.FDB"),
+                           QStringLiteral("Tacklepad.exe"), QStringLiteral("Tidebook.exe")}));
 }
 
 // Copies that fail are reported as failed; the recheck then finds the memo
@@ -363,9 +376,11 @@ TEST_F(VUpTest, FailedCopiesAreReported) {
     Click("Btn_V_Up");
     const QStringList lines = NewLines();
     ASSERT_EQ(lines.size(), 7);
-    EXPECT_TRUE(lines[5].startsWith(ShownInst(QStringLiteral("Tidebook.exe")) + QStringLiteral(" をコピーできませんでした（")))
+    EXPECT_TRUE(
+        lines[5].startsWith(ShownInst(QStringLiteral("Tidebook.exe")) + QStringLiteral(" をコピーできませんでした（")))
         << lines[5].toStdString();
-    EXPECT_TRUE(lines[6].startsWith(ShownInst(QStringLiteral("Tacklepad.exe")) + QStringLiteral(" をコピーできませんでした（")))
+    EXPECT_TRUE(
+        lines[6].startsWith(ShownInst(QStringLiteral("Tacklepad.exe")) + QStringLiteral(" をコピーできませんでした（")))
         << lines[6].toStdString();
     Click("Btn_DBBack");
     Click("Btn_DBCheck");
@@ -374,7 +389,8 @@ TEST_F(VUpTest, FailedCopiesAreReported) {
     Click("Btn_MemoAdd");
     const QStringList memo = NewLines();
     ASSERT_EQ(memo.size(), 2);
-    EXPECT_TRUE(memo[0].startsWith(QStringLiteral("メモデータベースをコピーできませんでした（"))) << memo[0].toStdString();
+    EXPECT_TRUE(memo[0].startsWith(QStringLiteral("メモデータベースをコピーできませんでした（")))
+        << memo[0].toStdString();
     Click("Btn_AllCheck");
     EXPECT_EQ(NewLines().mid(4), (QStringList{QStringLiteral("再度アップデートをチェックしてください。"), kSep}));
     EXPECT_FALSE(Window().UpgradeCompleted());
@@ -392,7 +408,8 @@ TEST_F(VUpTest, MemoStepNeverReplacesAMemoDatabase) {
     WriteBytes(Inst(QStringLiteral("TIDEJOURNAL.FDB")), QByteArrayLiteral("the user's own memos"));
     NewLines();
     Click("Btn_MemoAdd");
-    EXPECT_EQ(NewLines(), (QStringList{QStringLiteral("メモデータベースは既にありますのでコピーはしません。"), QString()}));
+    EXPECT_EQ(NewLines(),
+              (QStringList{QStringLiteral("メモデータベースは既にありますのでコピーはしません。"), QString()}));
     EXPECT_EQ(ReadBytes(Inst(QStringLiteral("TIDEJOURNAL.FDB"))), QByteArrayLiteral("the user's own memos"));
     EXPECT_EQ(Enabled(), "Btn_V_Up Btn_AllCheck Btn_Close");
     EXPECT_ALL_CP932(Window());

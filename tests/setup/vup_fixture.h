@@ -31,17 +31,17 @@ namespace vup {
 inline const QString kSep = QStringLiteral("    ");
 
 // The nine buttons of the window, in the order of the enabled-set strings.
-inline const std::vector<std::string> kButtons = {
-    "Btn_V_Up", "Btn_DBBack", "Btn_DBCheck", "Btn_FieldAdd", "Btn_TableAdd",
-    "Btn_DataAdd", "Btn_MemoAdd", "Btn_AllCheck", "Btn_Close"};
+inline const std::vector<std::string> kButtons = {"Btn_V_Up",     "Btn_DBBack",   "Btn_DBCheck",
+                                                  "Btn_FieldAdd", "Btn_TableAdd", "Btn_DataAdd",
+                                                  "Btn_MemoAdd",  "Btn_AllCheck", "Btn_Close"};
 
 // Every memo line and control text of the window fits code page 932.
 #define EXPECT_ALL_CP932(window)                                                          \
     do {                                                                                  \
         QStringList texts = (window).MemoLines();                                         \
         texts << (window).windowTitle();                                                  \
-        for (QPushButton* b : (window).findChildren<QPushButton*>()) texts << b->text();  \
-        for (QLabel* l : (window).findChildren<QLabel*>()) texts << l->text();            \
+        for (QPushButton * b : (window).findChildren<QPushButton*>()) texts << b->text(); \
+        for (QLabel * l : (window).findChildren<QLabel*>()) texts << l->text();           \
         for (const QString& t : texts) EXPECT_TRUE(FitsCp932(t)) << t.toStdString();      \
     } while (0)
 
@@ -91,7 +91,7 @@ struct Snapshot {
     QStringList fishData;  // "NAME type length nullflag default" in column order
     QStringList syubetu;   // (type 8 is INTEGER, 37 VARCHAR)
     QStringList syubetuCount;
-    QStringList rows;      // "ID:NAME" of FISH_DATA
+    QStringList rows;  // "ID:NAME" of FISH_DATA
 };
 
 inline Snapshot Look(const QString& path) {
@@ -113,10 +113,11 @@ inline Snapshot Look(const QString& path) {
 
 // FISH_DATA of the older program, with three rows.
 inline QStringList OldFishData() {
-    return {QStringLiteral("create table FISH_DATA (ID integer not null primary key, NAME varchar(20), SIZE_CM integer)"),
-            QStringLiteral("insert into FISH_DATA values (1, 'aji', 18)"),
-            QStringLiteral("insert into FISH_DATA values (2, 'saba', 31)"),
-            QStringLiteral("insert into FISH_DATA values (3, 'mebaru', 22)")};
+    return {
+        QStringLiteral("create table FISH_DATA (ID integer not null primary key, NAME varchar(20), SIZE_CM integer)"),
+        QStringLiteral("insert into FISH_DATA values (1, 'aji', 18)"),
+        QStringLiteral("insert into FISH_DATA values (2, 'saba', 31)"),
+        QStringLiteral("insert into FISH_DATA values (3, 'mebaru', 22)")};
 }
 
 inline QString TwelveColumnsDdl() {
@@ -126,9 +127,7 @@ inline QString TwelveColumnsDdl() {
         " add TIME3_L integer, add TIME3_T integer, add TIME3_W integer, add TIME3_H integer");
 }
 
-inline QString SyubetuDdl() {
-    return QStringLiteral("create table SYUBETU (S00_NO integer, S01_SYUBETU varchar(20))");
-}
+inline QString SyubetuDdl() { return QStringLiteral("create table SYUBETU (S00_NO integer, S01_SYUBETU varchar(20))"); }
 
 // FISH_DATA's columns after the upgrade.
 inline QStringList UpgradedFishDataColumns() {
@@ -139,9 +138,7 @@ inline QStringList UpgradedFishDataColumns() {
     return c;
 }
 
-inline QStringList OldRows() {
-    return {QStringLiteral("1:aji"), QStringLiteral("2:saba"), QStringLiteral("3:mebaru")};
-}
+inline QStringList OldRows() { return {QStringLiteral("1:aji"), QStringLiteral("2:saba"), QStringLiteral("3:mebaru")}; }
 
 struct Box {
     platform::BoxKind kind;
@@ -199,7 +196,8 @@ protected:
         }
         ASSERT_TRUE(QFile::copy(made, Inst(QStringLiteral("CATCHREC.FDB"))));
         if (memo) {
-            ASSERT_TRUE(QFile::copy(CopySource(QStringLiteral("TIDEJOURNAL.FDB")), Inst(QStringLiteral("TIDEJOURNAL.FDB"))));
+            ASSERT_TRUE(
+                QFile::copy(CopySource(QStringLiteral("TIDEJOURNAL.FDB")), Inst(QStringLiteral("TIDEJOURNAL.FDB"))));
         }
     }
 

@@ -66,7 +66,8 @@ TEST_F(VUpSafetyTest, ChangeWithoutBackupAsksFirst) {
         ASSERT_EQ(requests_.size(), 1u);
         const platform::MessageBoxRequest& ask = requests_[0];
         EXPECT_EQ(ask.kind, platform::BoxKind::Warning);
-        EXPECT_EQ(ask.text.section(QLatin1Char('\n'), 0, 0), QStringLiteral("「CATCHREC.FDB」のバックアップがありません。"));
+        EXPECT_EQ(ask.text.section(QLatin1Char('\n'), 0, 0),
+                  QStringLiteral("「CATCHREC.FDB」のバックアップがありません。"));
         EXPECT_EQ(ask.buttons, (QStringList{QStringLiteral("はい(&Y)"), QStringLiteral("いいえ(&N)")}));
         EXPECT_EQ(ask.defaultButton, 1) << "No is the default";
         EXPECT_TRUE(FitsCp932(ask.text));
@@ -96,7 +97,8 @@ TEST_F(VUpSafetyTest, BackupTellsWhatItKeptAndWhatItLeftAlone) {
     const QStringList lines = NewLines();
     ASSERT_GE(lines.size(), 3);
     EXPECT_EQ(lines[0], QStringLiteral("ファイルはこのフォルダーの \\Back　にバックアップされました"));
-    const QString kept = QStringLiteral("^以前のバックアップは \\\\Back\\\\(%1_\\d{8}-\\d{6}(-\\d+)?\\.FDB) に残しました$");
+    const QString kept =
+        QStringLiteral("^以前のバックアップは \\\\Back\\\\(%1_\\d{8}-\\d{6}(-\\d+)?\\.FDB) に残しました$");
     for (int i : {1, 2}) {
         const QString name = i == 1 ? QStringLiteral("CATCHREC") : QStringLiteral("TIDEJOURNAL");
         const QRegularExpressionMatch m = QRegularExpression(kept.arg(name)).match(lines[i]);
@@ -112,9 +114,10 @@ TEST_F(VUpSafetyTest, BackupTellsWhatItKeptAndWhatItLeftAlone) {
     ASSERT_TRUE(holder.Hold(Inst(QStringLiteral("CATCHREC.FDB"))));
     Window().Btn_DBBackClick();
     EXPECT_EQ(NewLines().mid(0, 3),
-              (QStringList{QStringLiteral("バックアップに失敗しました"),
-                           QStringLiteral("「CATCHREC.FDB」をコピーできませんでした（他のプログラムが使用中です）"),
-                           QStringLiteral("使用中のプログラムを閉じてから、もう一度「ＤＢのバックアップ」を押してください")}));
+              (QStringList{
+                  QStringLiteral("バックアップに失敗しました"),
+                  QStringLiteral("「CATCHREC.FDB」をコピーできませんでした（他のプログラムが使用中です）"),
+                  QStringLiteral("使用中のプログラムを閉じてから、もう一度「ＤＢのバックアップ」を押してください")}));
     EXPECT_EQ(Window().BackData(), 1);
     EXPECT_TRUE(Button("Btn_DBBack")->isEnabled());
     holder.Release();
@@ -146,11 +149,16 @@ TEST_F(VUpSafetyTest, FailedStepLeadsWithAJapaneseLine) {
          "フィールドの追加ができませんでした（データベースを変更する権限がありません）。", "Permission denied"},
         {"in use", OldFishData(), fail("commit_retaining", EAGAIN),
          "フィールドの追加ができませんでした（データベースを他のプログラムが使用中です）。", "lock"},
-        {"another database (no FISH_DATA)", {QStringLiteral("create table OTHER_DATA (ID integer)")}, {},
-         "フィールドの追加ができませんでした（想定したデータベースではありません）。", "FISH_DATA does not exist"},
+        {"another database (no FISH_DATA)",
+         {QStringLiteral("create table OTHER_DATA (ID integer)")},
+         {},
+         "フィールドの追加ができませんでした（想定したデータベースではありません）。",
+         "FISH_DATA does not exist"},
         {"some of the columns there already",
-         OldFishData() << QStringLiteral("alter table FISH_DATA add TIME2_L integer"), {},
-         "フィールドの追加ができませんでした（想定したデータベースではありません）。", "TIME2_L"},
+         OldFishData() << QStringLiteral("alter table FISH_DATA add TIME2_L integer"),
+         {},
+         "フィールドの追加ができませんでした（想定したデータベースではありません）。",
+         "TIME2_L"},
         {"unreadable page", OldFishData(), fail("execute", EIO),
          "フィールドの追加ができませんでした（データベースが壊れている可能性があります）。", "Input/output error"},
     };

@@ -29,10 +29,8 @@ inline bool IsInteractive(QAccessible::Role role) {
         case QAccessible::PageTab:
         case QAccessible::MenuItem:
         case QAccessible::Canvas:
-        case QAccessible::Grouping:
-            return true;
-        default:
-            return false;
+        case QAccessible::Grouping: return true;
+        default: return false;
     }
 }
 
@@ -49,8 +47,8 @@ inline std::vector<AccessibleNode> AccessibleNodes(QWidget* window) {
         [&](QAccessibleInterface* iface, bool showing, const std::string& above, int depth) {
             if (!iface || !iface->isValid() || depth > 40) return;
             const bool shown = showing && !iface->state().invisible;
-            const std::string path = above + "/" + std::to_string(iface->role()) + ":" +
-                                     iface->text(QAccessible::Name).toStdString();
+            const std::string path =
+                above + "/" + std::to_string(iface->role()) + ":" + iface->text(QAccessible::Name).toStdString();
             nodes.push_back({iface, shown, path});
             for (int i = 0; i < iface->childCount(); ++i) walk(iface->child(i), shown, path, depth + 1);
         };
