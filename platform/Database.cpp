@@ -438,7 +438,10 @@ Transaction::~Transaction() {
 void Transaction::EndKeepingWork() noexcept {
     if (!InTransaction()) return;
     try {
-        Commit();
+        if (mustRollBack_)
+            Rollback();
+        else
+            Commit();
     } catch (...) {
         try {
             Rollback();
@@ -522,10 +525,10 @@ void Transaction::RollbackAfterFailure() noexcept {
         return;
     } catch (...) {
     }
-    // Neither roll-back went through: this object lets go of the transaction
-    // without committing it, so that no later commit can carry its work;
-    // the engine drops it with the attachment.
-    Forget();
+    // Neither roll-back went through: no commit may carry this work, and
+    // the transaction is kept so that the detach rolls it back again rather
+    // than leaving the attachment (and the file's lock) behind.
+    mustRollBack_ = true;
 }
 
 void Transaction::CommitRetaining() {

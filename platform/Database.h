@@ -148,9 +148,10 @@ public:
     void CommitRetaining();
     void RollbackRetaining();
     // Undoes the work of a failed statement, whatever it takes: a roll-back
-    // that keeps the context, else a full roll-back, else the engine is left
-    // to drop the transaction. Afterwards no work of this transaction is
-    // pending, so that the statement can be tried again. Raises nothing.
+    // that keeps the context, else a full roll-back. When neither goes
+    // through, the transaction is marked so that nothing commits its work:
+    // the next end of it (a detach, the destructor) rolls it back again.
+    // Raises nothing.
     void RollbackAfterFailure() noexcept;
 
     std::uintptr_t Handle() const { return handle_; }
@@ -159,14 +160,19 @@ private:
     friend class Database;
     void CheckActive(const char* what) const;
     QByteArray DatabaseFile() const;
-    // Commits an active transaction, rolls it back when the commit fails,
-    // and raises nothing: for a detach or destruction, where the work is kept
-    // if the engine lets it and nobody could be told otherwise.
+    // Commits an active transaction, rolls it back when the commit fails
+    // (or at once when a failed statement could not be undone), and raises
+    // nothing: for a detach or destruction, where the work is kept if the
+    // engine lets it and nobody could be told otherwise.
     void EndKeepingWork() noexcept;
-    void Forget() { handle_ = 0; }
+    void Forget() {
+        handle_ = 0;
+        mustRollBack_ = false;
+    }
 
     Database* db_ = nullptr;
     std::uintptr_t handle_ = 0;
+    bool mustRollBack_ = false;
 };
 
 class Query {
