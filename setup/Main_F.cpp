@@ -43,7 +43,7 @@ bool EnsureCopyFiles(QWidget* parent) {
         ask.buttons = {QStringLiteral("フォルダーを選ぶ(&S)"), QStringLiteral("キャンセル")};
         if (platform::ShowMessageBox(ask, parent) != 0) return false;
         QString chosen = platform::ChooseFolder(parent, QStringLiteral("「CopyFiles」のあるフォルダーの指定"),
-                                                QFileInfo(Start_Dir).isDir() ? Start_Dir : QDir::homePath());
+                                                platform::DirectoryExists(Start_Dir) ? Start_Dir : QDir::homePath());
         if (chosen.isEmpty()) return false;
         // The CopyFiles folder itself, picked by mistake, stands for its parent.
         if (QFileInfo(chosen).fileName() == installation::kCopyFolder &&
@@ -147,27 +147,25 @@ void TMainF::SetLines(const QStringList& lines) {
 }
 
 void TMainF::Btn_NewMouseMove() {
-    if (FLinesFollowPointer) SetLines(kNewDescription);
+    if (LinesFollowPointer()) SetLines(kNewDescription);
 }
 
 void TMainF::Btn_V_UpMouseMove() {
-    if (FLinesFollowPointer) SetLines(kUpgradeDescription);
+    if (LinesFollowPointer()) SetLines(kUpgradeDescription);
 }
 
 void TMainF::FormMouseMove() {
-    if (FLinesFollowPointer) SetLines(FRestingLines);
+    if (LinesFollowPointer()) SetLines(FRestingLines);
 }
 
 void TMainF::PathEnded(InstMode path, PathOutcome outcome, const QStringList& closingText,
                        const QString& notCompleted) {
     if (outcome == PathOutcome::NothingDone && FShownPath == path && FShownDir == Inst_Dir) return;
     if (outcome == PathOutcome::Completed) {
-        FLinesFollowPointer = false;
         FRestingLines = closingText;
         FShownPath = path;
         FShownDir = Inst_Dir;
     } else {
-        FLinesFollowPointer = true;
         FRestingLines = {notCompleted};
         FShownPath = InstMode::None;
         FShownDir.clear();

@@ -86,9 +86,10 @@ private:
     // lines of an earlier completed run of its path on the same folder.
     void PathEnded(InstMode path, PathOutcome outcome, const QStringList& closingText, const QString& notCompleted);
 
-    // Whether pointer moves still change the lines, and what the bare
-    // background shows (nothing, or the note about a path not completed).
-    bool FLinesFollowPointer = true;
+    // Pointer moves change the lines until a path's closing text is shown.
+    bool LinesFollowPointer() const { return FShownPath == InstMode::None; }
+    // What the bare background shows (nothing, the note about a path not
+    // completed, or a closing text).
     QStringList FRestingLines;
     // The path whose closing text is shown, and its folder.
     InstMode FShownPath = InstMode::None;
