@@ -61,7 +61,11 @@ QString TForm_Main::ChosenToolName() const {
 }
 
 void TForm_Main::DescribeSurface() {
-    Image1->SetToolName(ChosenToolName());
+    // Called wherever the tool may have changed, pointer moves over the
+    // palette among them: tell assistive technology only of a change.
+    const QString tool = ChosenToolName();
+    if (tool == Image1->ToolName()) return;
+    Image1->SetToolName(tool);
     // A down button's checked state follows the chosen tool, which may have
     // changed without the button (a part stamped drops its tool).
     for (QButtonGroup* group : {RigToolGroup, MapToolGroup}) {

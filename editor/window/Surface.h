@@ -45,6 +45,7 @@ public:
     // The chosen tool's name, told to assistive technology with the
     // picture's size (empty: no tool).
     void SetToolName(const QString& tool);
+    const QString& ToolName() const { return toolName_; }
 
     // The exact position of a pointer event in its window's coordinates,
     // in device-independent pixels kept as a fraction. `receiver` is the
