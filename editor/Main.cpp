@@ -58,17 +58,20 @@ void ApplyLook(const ControlLook& look) {
 // A caption a little wider than its button (the substitute font sets
 // half-width kana wider than the original) is set narrower, so that it shows
 // whole instead of being cut at both ends.
+void CondenseToFit(QWidget* w, const QString& text, int room) {
+    const int width = w->fontMetrics().horizontalAdvance(text);
+    if (width <= room || width == 0) return;
+    QFont f = w->font();
+    f.setStretch(100 * room / width);
+    w->setFont(f);
+}
+
 void CondenseToFit(QPushButton* b) {
     QStyleOptionButton opt;
     opt.initFrom(b);
     opt.text = b->text();
     // A pixel of air on each side of the caption.
-    const int room = b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b).width() - 2;
-    const int width = b->fontMetrics().horizontalAdvance(b->text());
-    if (width <= room || width == 0) return;
-    QFont f = b->font();
-    f.setStretch(100 * room / width);
-    b->setFont(f);
+    CondenseToFit(b, b->text(), b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b).width() - 2);
 }
 
 }  // namespace
@@ -121,11 +124,7 @@ TForm_Main::TForm_Main(QWidget* parent) : QWidget(parent) {
     // frame's inside, and centred in it.
     {
         const int inside = Bevel2->width() - 2 * Bevel2->frameWidth() - 2;
-        QFont f = Label_Hato->font();
-        for (int stretch = 100; stretch > 50 && QFontMetrics(f).horizontalAdvance(Label_Hato->text()) > inside;
-             stretch -= 2)
-            f.setStretch(stretch - 2);
-        Label_Hato->setFont(f);
+        CondenseToFit(Label_Hato, Label_Hato->text(), inside);
         const int width = std::min(Label_Hato->sizeHint().width(), inside);
         Label_Hato->setGeometry(Bevel2->x() + (Bevel2->width() - width) / 2, Label_Hato->y(), width,
                                 Label_Hato->height());
