@@ -178,7 +178,8 @@ public:
     // ---- the text boxes of both modes ----
     // Opens `box` on the surface panel for an entry at (X, Y) of the surface.
     void OpenTextBox(QLineEdit* box, int X, int Y);
-    // Empties and hides `box`; it gives up the keyboard.
+    // Ends an entry: empties and hides `box` (it gives up the keyboard), puts
+    // its palette's default button down and the arrow cursor back.
     void CloseTextBox(QLineEdit* box);
     // Escape in an open box: closed without drawing its text, the tool back
     // to the default one as after Return; the keyboard goes to the surface.

@@ -11,7 +11,6 @@
 #include "editor/rig/Figures.h"
 #include "editor/window/Controls.h"
 #include "platform/Canvas.h"
-#include "platform/Cursors.h"
 
 using editor::Line;
 using enum editor::LineSetCode;
@@ -169,8 +168,6 @@ void TForm_Main::Edit_YKeyPress(QChar& key) {
     key = QChar();
     SurfaceCanvas().TextOut(FAnchor.X, FAnchor.Y - 8, Edit_Y->text());
     CloseTextBox(Edit_Y);
-    S2_Btn0->SetDown();
-    platform::Screen::SetCursor(platform::crDefault);
     TakeUndoSnapshot();
 }
 

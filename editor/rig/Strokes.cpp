@@ -11,7 +11,6 @@
 #include "editor/rig/ToolCodes.h"
 #include "editor/window/Controls.h"
 #include "platform/Canvas.h"
-#include "platform/Cursors.h"
 
 namespace {
 constexpr platform::Color kMark = platform::colors::Blue;
@@ -157,8 +156,6 @@ void TForm_Main::Edit_XKeyPress(QChar& key) {
     const QString text = Edit_X->text();
     if (!text.isEmpty()) c.TextOut(FAnchor.X, FAnchor.Y - 8, text);
     CloseTextBox(Edit_X);
-    S_Btn_Default->SetDown();
-    platform::Screen::SetCursor(platform::crDefault);
     TakeUndoSnapshot();
 }
 

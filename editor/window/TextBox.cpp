@@ -35,15 +35,12 @@ void TForm_Main::CloseTextBox(QLineEdit* box) {
     box->clearFocus();
     // Hidden, not only of no size: assistive technology does not announce it.
     box->hide();
+    (box == Edit_X ? S_Btn_Default : S2_Btn0)->SetDown();
+    platform::Screen::SetCursor(platform::crDefault);
 }
 
 void TForm_Main::CancelTextBox(QLineEdit* box) {
-    if (box->size().isEmpty()) return;  // not open
+    if (box->isHidden()) return;  // not open
     CloseTextBox(box);
-    if (box == Edit_X)
-        S_Btn_Default->SetDown();
-    else
-        S2_Btn0->SetDown();
-    platform::Screen::SetCursor(platform::crDefault);
     Image1->setFocus(Qt::OtherFocusReason);
 }
