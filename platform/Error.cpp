@@ -52,17 +52,19 @@ QString WriteFailureText(const QString& path, const QString& systemText, qint64 
     const QFileInfo folder(info.absolutePath());
     if (!folder.exists()) return QStringLiteral("保存先のフォルダー「%1」がありません").arg(Shown(folder.filePath()));
     if (!folder.isDir()) return QStringLiteral("保存先「%1」はフォルダーではありません").arg(Shown(folder.filePath()));
-    const QStorageInfo disk(folder.absoluteFilePath());
-    const bool noRoom =
-        bytesNeeded > 0 && disk.isValid() && disk.bytesAvailable() >= 0 && disk.bytesAvailable() < bytesNeeded;
-    if (noRoom || SaysErrno(systemText, ENOSPC) || SaysErrno(systemText, EDQUOT))
-        return QStringLiteral("ディスクの空きが足りないため、「%1」を書き込めません").arg(Shown(path));
+    const QString noRoom = QStringLiteral("ディスクの空きが足りないため、「%1」を書き込めません").arg(Shown(path));
+    if (SaysErrno(systemText, ENOSPC) || SaysErrno(systemText, EDQUOT)) return noRoom;
     if (SaysErrno(systemText, EROFS))
         return QStringLiteral("読み取り専用のディスクのため、「%1」を書き込めません").arg(Shown(path));
     if (SaysErrno(systemText, EFBIG))
         return QStringLiteral("ファイルの大きさの上限を超えるため、「%1」を書き込めません").arg(Shown(path));
     if (SaysErrno(systemText, EACCES) || SaysErrno(systemText, EPERM))
         return QStringLiteral("「%1」に書き込む許可がありません").arg(Shown(path));
+    // The system named no cause it knows (a write cut short says nothing):
+    // a disk with less room than the file needs is the likely one.
+    const QStorageInfo disk(folder.absoluteFilePath());
+    if (bytesNeeded > 0 && disk.isValid() && disk.bytesAvailable() >= 0 && disk.bytesAvailable() < bytesNeeded)
+        return noRoom;
     return QStringLiteral("「%1」に書き込めません").arg(Shown(path));
 }
 
