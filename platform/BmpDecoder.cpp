@@ -20,7 +20,7 @@ constexpr QRgb kBlack = 0xFF000000u;
 
 QString InvalidBitmap() { return DamagedPictureText(PictureKind::Bmp); }
 [[noreturn]] void Invalid() { throw Error(InvalidBitmap()); }
-[[noreturn]] void Cancelled() { throw Error(QStringLiteral("画像の読み込みを取り消しました")); }
+[[noreturn]] void Cancelled() { throw Error(CancelledPictureText()); }
 
 uint32_t U32(const QByteArray& b, int at) { return qFromLittleEndian<quint32>(b.constData() + at); }
 int32_t I32(const QByteArray& b, int at) { return qFromLittleEndian<qint32>(b.constData() + at); }

@@ -303,7 +303,7 @@ private:
     switch (d->err.cause) {
         case ErrorManager::kTruncated: throw Error(TruncatedPictureText(PictureKind::Jpeg));
         case ErrorManager::kUnsupported: throw Error(QStringLiteral("この色の形式の JPEG ファイルは読めません"));
-        case ErrorManager::kCancelled: throw Error(QStringLiteral("画像の読み込みを取り消しました"));
+        case ErrorManager::kCancelled: throw Error(CancelledPictureText());
         case ErrorManager::kDamaged: break;
     }
     throw Error(DamagedPictureText(PictureKind::Jpeg));

@@ -133,13 +133,27 @@ QString TruncatedPictureText(PictureKind kind) {
     return QStringLiteral("%1 ファイルが途中で切れています").arg(KindName(kind));
 }
 
+namespace {
+// A count of pixels as a Japanese reader says it: 150000000 is 1億5000万.
+QString JapaneseCount(int64_t n) {
+    const int64_t oku = n / 100000000, man = n / 10000 % 10000, rest = n % 10000;
+    QString text;
+    if (oku) text += QString::number(oku) + QStringLiteral("億");
+    if (man) text += QString::number(man) + QStringLiteral("万");
+    if (rest || text.isEmpty()) text += QString::number(rest);
+    return text;
+}
+}  // namespace
+
 QString PictureTooLargeText(int64_t width, int64_t height) {
-    return QStringLiteral("画像が大きすぎます（%1 × %2 画素。読み込めるのは一辺 %3 画素、合わせて %4 万画素まで）")
+    return QStringLiteral("画像が大きすぎます（%1 × %2 画素。読み込めるのは一辺 %3 画素、合わせて %4 画素まで）")
         .arg(width)
         .arg(height)
         .arg(kMaxPictureSide)
-        .arg(kMaxPicturePixels / 10000);
+        .arg(JapaneseCount(kMaxPicturePixels));
 }
+
+QString CancelledPictureText() { return QStringLiteral("画像の読み込みを取り消しました"); }
 
 QString NoMemoryForPictureText(int64_t width, int64_t height) {
     return QStringLiteral("メモリーが足りません（%1 × %2 画素の画像）").arg(width).arg(height);

@@ -37,11 +37,12 @@ enum class PictureKind { Unknown, Bmp, Jpeg, Png };
 
 // The readers' refusals, for the error box: not a picture of that kind or
 // damaged, cut short, beyond the size limit (with the picture's size), no
-// memory for the pixels.
+// memory for the pixels, a preview given up for a newer one.
 QString DamagedPictureText(PictureKind kind);
 QString TruncatedPictureText(PictureKind kind);
 QString PictureTooLargeText(int64_t width, int64_t height);
 QString NoMemoryForPictureText(int64_t width, int64_t height);
+QString CancelledPictureText();
 
 // Qt refuses to read images above its allocation limit (128 MB by default,
 // about 5,800 x 5,800 pixels), far below the pictures we accept. Raises it to

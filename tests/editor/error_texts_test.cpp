@@ -27,7 +27,7 @@ namespace {
 const QString kUnsupported = QStringLiteral("対応していないフォーマットです\n");
 const QString kFailed = QStringLiteral("エラー発生　失敗\n");
 const QString kTooLarge40000 = QStringLiteral(
-    "画像が大きすぎます（40000 × 40000 画素。読み込めるのは一辺 32768 画素、合わせて 15000 万画素まで）");
+    "画像が大きすぎます（40000 × 40000 画素。読み込めるのは一辺 32768 画素、合わせて 1億5000万 画素まで）");
 
 void WriteFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
@@ -202,7 +202,7 @@ TEST_F(ErrorTexts, EachFailureGivesItsJapaneseText) {
              Click(form->Btn_ClipBord);
          },
          QStringLiteral(
-             "画像が大きすぎます（32800 × 2 画素。読み込めるのは一辺 32768 画素、合わせて 15000 万画素まで）"),
+             "画像が大きすぎます（32800 × 2 画素。読み込めるのは一辺 32768 画素、合わせて 1億5000万 画素まで）"),
          platform::BoxKind::Error},
         // Start-up and undo faults, raised out of their handlers.
         {"missing cursor",

@@ -175,7 +175,7 @@ TEST(PictureFileErrors, RefusalsNameTheirCauseAndSize) {
     EXPECT_EQ(
         ReadError([&] { DecodeBmpBytes(huge); }),
         QStringLiteral(
-            "画像が大きすぎます（40000 × 40000 画素。読み込めるのは一辺 32768 画素、合わせて 15000 万画素まで）"));
+            "画像が大きすぎます（40000 × 40000 画素。読み込めるのは一辺 32768 画素、合わせて 1億5000万 画素まで）"));
 }
 
 // ------------------------------------------------ 16-bit PNG, transparent colour
