@@ -59,6 +59,4 @@ png("grey16_key.png", 3, 2, 16, 0, [struct.pack(">HHH", 0x8080, 7, 0x8081)] * 2,
 png("grey1_interlaced.png", 9, 9, 1, 0, [bytes([0xAA, 0x80])] * 9, interlace=1)
 PY
 
-# The preview path takes every kind.
-cp "$SEEDS"/jpeg/*.jpg "$SEEDS"/bmp/*.bmp "$SEEDS/preview/"
 ls "$SEEDS"/* | wc -l

@@ -27,8 +27,12 @@ FLAGS=(-std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize
 read -r -a QT <<<"$(pkg-config --cflags --libs Qt6Gui Qt6Core)"
 SOURCES=(platform/JpegDecoder.cpp platform/BmpDecoder.cpp platform/PictureFile.cpp platform/PngFile.cpp platform/Error.cpp)
 
-# Seeds: the corpora kept in fuzz/corpus (made by fuzz/make-seeds.sh).
+# Seeds: the corpora kept in fuzz/corpus (made by fuzz/make-seeds.sh). The
+# preview takes every kind: the bitmap and JPEG seeds as well as its own.
 SEEDS=fuzz/corpus
+seeds_of() {
+  if [ "$1" = preview ]; then echo "$SEEDS/preview $SEEDS/bmp $SEEDS/jpeg"; else echo "$SEEDS/$1"; fi
+}
 
 status=0
 for target in jpeg bmp preview; do
@@ -39,7 +43,7 @@ for target in jpeg bmp preview; do
   mkdir -p "$corpus" "$OUT/$target/crashes"
   echo "== running $bin for ${SECONDS_EACH}s"
   if ! "$bin" -max_total_time="$SECONDS_EACH" -rss_limit_mb=2048 -timeout=10 -max_len=65536 \
-      -artifact_prefix="$OUT/$target/crashes/" -print_final_stats=1 "$corpus" "$SEEDS/$target" \
+      -artifact_prefix="$OUT/$target/crashes/" -print_final_stats=1 "$corpus" $(seeds_of "$target") \
       >"$OUT/$target/log.txt" 2>&1; then
     echo "!! $target fuzzer found a fault; see $OUT/$target/log.txt and $OUT/$target/crashes/" >&2
     tail -40 "$OUT/$target/log.txt" >&2
