@@ -41,23 +41,11 @@ void DrawSquareWaveBreaker(Canvas& c, int x, int y) {
 }
 
 void DrawSandyBeach(Canvas& c, int x, int y) {
-    static constexpr std::array<TPoint, 17> kDots{{{-8, -11},
-                                                   {-3, -12},
-                                                   {5, -11},
-                                                   {-10, -5},
-                                                   {-5, -3},
-                                                   {1, -6},
-                                                   {-10, 3},
-                                                   {-5, 5},
-                                                   {0, 0},
-                                                   {6, -3},
-                                                   {11, -4},
-                                                   {2, 6},
-                                                   {10, 4},
-                                                   {-9, 9},
-                                                   {-3, 10},
-                                                   {3, 13},
-                                                   {8, 8}}};
+    // clang-format off
+    static constexpr std::array<TPoint, 17> kDots{{{-8, -11}, {-3, -12}, {5, -11}, {-10, -5}, {-5, -3}, {1, -6},
+                                                   {-10, 3},  {-5, 5},   {0, 0},   {6, -3},   {11, -4}, {2, 6},
+                                                   {10, 4},   {-9, 9},   {-3, 10}, {3, 13},   {8, 8}}};
+    // clang-format on
     for (const TPoint& d : kDots) DrawSandDot(c, x + d.X, y + d.Y);
 }
 

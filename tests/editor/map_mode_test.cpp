@@ -1,3 +1,5 @@
+// The tables of cases in this file are laid out by hand.
+// clang-format off
 // The switch between rig mode and point-map mode, and the point-map palette:
 // which palette is in front, the fresh picture, the undo reset, the button
 // sets with their glyphs, names and previews, and the breakwater width box.
@@ -221,36 +223,14 @@ TEST_F(MapPaletteTest, EveryToolButtonShowsItsNameAndPreview) {
         int preview;  // glyph index, -1 none
     };
     const Case cases[] = {
-        {0, 0, u"", -1},
-        {0, 1, u"", 0},
-        {0, 2, u"", 1},
-        {0, 3, u"", 2},
-        {0, 4, u"", 3},
-        {0, 5, u"", 4},
-        {0, 6, u"", 5},
-        {0, 7, u"", 6},
-        {0, 8, u"", 7},
-        {0, 9, u"", 8},
-        {1, 0, u"", -1},
-        {1, 1, u"縦線", -1},
-        {1, 2, u"横線", -1},
-        {1, 3, u"斜め線", -1},
-        {1, 4, u"自由線", -1},
-        {1, 5, u"矢印線", -1},
-        {1, 6, u"×付線", -1},
-        {1, 7, u"四角", 15},
-        {1, 8, u"丸四角", 16},
-        {1, 9, u"丸", 17},
-        {2, 0, u"", -1},
-        {2, 1, u"テトラポッド", 18},
-        {2, 2, u"テトラポッド", 19},
-        {2, 3, u"三角　波消", 20},
-        {2, 4, u"四角　波消", 21},
-        {2, 5, u"砂浜", 22},
-        {2, 6, u"岩場", 23},
-        {2, 7, u"駐車場", 24},
-        {2, 8, u"文字入力", 25},
-        {2, 9, u"消しゴム", 26},
+        {0, 0, u"", -1},   {0, 1, u"", 0},   {0, 2, u"", 1},   {0, 3, u"", 2},   {0, 4, u"", 3},
+        {0, 5, u"", 4},    {0, 6, u"", 5},   {0, 7, u"", 6},   {0, 8, u"", 7},   {0, 9, u"", 8},
+        {1, 0, u"", -1},   {1, 1, u"縦線", -1},   {1, 2, u"横線", -1},  {1, 3, u"斜め線", -1},
+        {1, 4, u"自由線", -1}, {1, 5, u"矢印線", -1}, {1, 6, u"×付線", -1}, {1, 7, u"四角", 15},
+        {1, 8, u"丸四角", 16}, {1, 9, u"丸", 17},
+        {2, 0, u"", -1},   {2, 1, u"テトラポッド", 18}, {2, 2, u"テトラポッド", 19}, {2, 3, u"三角　波消", 20},
+        {2, 4, u"四角　波消", 21}, {2, 5, u"砂浜", 22}, {2, 6, u"岩場", 23}, {2, 7, u"駐車場", 24},
+        {2, 8, u"文字入力", 25}, {2, 9, u"消しゴム", 26},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "set " << c.set << " button " << c.k);

@@ -1,3 +1,5 @@
+// The tables of cases in this file are laid out by hand.
+// clang-format off
 // Recorded strokes (lines, arcs, arrow): the blue marks while dragging, the
 // restore on release, the final shape in the colour chosen at release, the
 // arc's control points and the bounded list of marked pixels.
@@ -34,47 +36,17 @@ struct RecordedCase {
 const RecordedCase kRecorded[] = {
     {"thin line", 15, Shape::Line, 1, {40, 60}, {300, 200}, {}},
     {"thick line, drawn up and left", 18, Shape::Line, 2, {300, 400}, {60, 90}, {}},
-    {"thin upward arc pressed below",
-     16,
-     Shape::Arc,
-     1,
-     {100, 200},
-     {42, 137},
+    {"thin upward arc pressed below", 16, Shape::Arc, 1, {100, 200}, {42, 137},
      {{{100, 200}, {86, 131}, {58, 149}, {42, 137}}}},
-    {"thin downward arc pressed below",
-     17,
-     Shape::Arc,
-     1,
-     {100, 200},
-     {42, 137},
+    {"thin downward arc pressed below", 17, Shape::Arc, 1, {100, 200}, {42, 137},
      {{{100, 200}, {81, 194}, {62, 212}, {42, 137}}}},
-    {"thick upward arc pressed above",
-     19,
-     Shape::Arc,
-     2,
-     {100, 137},
-     {42, 200},
+    {"thick upward arc pressed above", 19, Shape::Arc, 2, {100, 137}, {42, 200},
      {{{100, 137}, {81, 131}, {62, 125}, {42, 200}}}},
-    {"thick downward arc pressed above",
-     20,
-     Shape::Arc,
-     2,
-     {100, 137},
-     {42, 200},
+    {"thick downward arc pressed above", 20, Shape::Arc, 2, {100, 137}, {42, 200},
      {{{100, 137}, {86, 194}, {58, 188}, {42, 200}}}},
-    {"long upward arc pressed above",
-     16,
-     Shape::Arc,
-     1,
-     {50, 100},
-     {400, 400},
+    {"long upward arc pressed above", 16, Shape::Arc, 1, {50, 100}, {400, 400},
      {{{50, 100}, {166, 70}, {282, 40}, {400, 400}}}},
-    {"long downward arc pressed below",
-     20,
-     Shape::Arc,
-     2,
-     {400, 450},
-     {60, 220},
+    {"long downward arc pressed below", 20, Shape::Arc, 2, {400, 450}, {60, 220},
      {{{400, 450}, {287, 427}, {174, 496}, {60, 220}}}},
     {"arrow", 30, Shape::Arrow, 2, {60, 300}, {250, 180}, {}},
 };
@@ -106,9 +78,7 @@ TEST_F(RecordedStroke, FinalShapeOverTheRestoredPicture) {
         EXPECT_EQ(form->FStrokeStart, c.s);
         EXPECT_EQ(form->FStrokeEnd, c.e);
         EXPECT_EQ(form->FRigTool, c.code) << "the tool stays selected";
-        if (c.shape == Shape::Arc) {
-            EXPECT_EQ(form->FCurvePts, c.curve);
-        }
+        if (c.shape == Shape::Arc) { EXPECT_EQ(form->FCurvePts, c.curve); }
 
         const QImage want = Drawn(original, [&](platform::Canvas& k) {
             k.SetPenWidth(c.width);

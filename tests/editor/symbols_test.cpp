@@ -1,3 +1,5 @@
+// The tables of cases in this file are laid out by hand.
+// clang-format off
 // Map symbols on a bare canvas: known pixels, filled or outline-only by the
 // brush style, the sand dots, clipping and the dispatcher.
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@ using platform::BrushStyle;
 using platform::Canvas;
 using platform::Color;
 namespace colors = platform::colors;
+
 
 using SymbolFn = void (*)(Canvas&, int, int);
 
@@ -34,69 +37,47 @@ struct SymbolCase {
 
 const std::vector<SymbolCase>& Cases() {
     static const std::vector<SymbolCase> cases = {
-        {101,
-         editor::DrawTetrapodUpright,
-         "DrawTetrapodUpright",
-         {{15, 35, 'B', 'B'},  // foot
-          {15, 28, 'W', 'G'},  // inside the stem
-          {15, 3, 'G', 'G'},   // between the arms
+        {101, editor::DrawTetrapodUpright, "DrawTetrapodUpright",
+         {{15, 35, 'B', 'B'},    // foot
+          {15, 28, 'W', 'G'},    // inside the stem
+          {15, 3, 'G', 'G'},     // between the arms
           {15, 38, 'G', 'G'},
           {-6, 5, 'G', 'G'}}},
-        {102,
-         editor::DrawTetrapodInverted,
-         "DrawTetrapodInverted",
-         {{3, 0, 'B', 'B'},   // top at the press point
-          {3, 10, 'W', 'G'},  // inside the stem
-          {3, 31, 'G', 'G'},  // between the legs
+        {102, editor::DrawTetrapodInverted, "DrawTetrapodInverted",
+         {{3, 0, 'B', 'B'},      // top at the press point
+          {3, 10, 'W', 'G'},     // inside the stem
+          {3, 31, 'G', 'G'},     // between the legs
           {3, -3, 'G', 'G'},
           {-16, 20, 'G', 'G'}}},
-        {103,
-         editor::DrawTriangleWaveBreaker,
-         "DrawTriangleWaveBreaker",
-         {{0, 9, 'B', 'B'},    // outer base
-          {0, 4, 'B', 'B'},    // inner base
-          {0, -12, 'W', 'G'},  // between outer and inner triangle
-          {0, 0, 'W', 'G'},    // inside the inner one
+        {103, editor::DrawTriangleWaveBreaker, "DrawTriangleWaveBreaker",
+         {{0, 9, 'B', 'B'},      // outer base
+          {0, 4, 'B', 'B'},      // inner base
+          {0, -12, 'W', 'G'},    // between outer and inner triangle
+          {0, 0, 'W', 'G'},      // inside the inner one
           {0, 12, 'G', 'G'},
           {14, -10, 'G', 'G'}}},
-        {104,
-         editor::DrawSquareWaveBreaker,
-         "DrawSquareWaveBreaker",
-         {{0, 12, 'B', 'B'},
-          {12, 0, 'B', 'B'},  // outer square
-          {0, 5, 'B', 'B'},
-          {-5, 0, 'B', 'B'},  // inner square
-          {0, -8, 'W', 'G'},
-          {8, 8, 'W', 'G'},  // between them
-          {0, 0, 'W', 'G'},  // inside the inner one
-          {0, 15, 'G', 'G'},
-          {-15, 0, 'G', 'G'}}},
+        {104, editor::DrawSquareWaveBreaker, "DrawSquareWaveBreaker",
+         {{0, 12, 'B', 'B'}, {12, 0, 'B', 'B'},   // outer square
+          {0, 5, 'B', 'B'}, {-5, 0, 'B', 'B'},    // inner square
+          {0, -8, 'W', 'G'}, {8, 8, 'W', 'G'},    // between them
+          {0, 0, 'W', 'G'},                       // inside the inner one
+          {0, 15, 'G', 'G'}, {-15, 0, 'G', 'G'}}},
         // The rocky shore sets its brush solid and white itself.
-        {106,
-         editor::DrawRockyShore,
-         "DrawRockyShore",
-         {{-6, -5, 'W', 'W'},  // inside the first stone
-          {9, -3, 'W', 'W'},   // inside the third
-          {-8, 6, 'W', 'W'},   // inside the fourth
+        {106, editor::DrawRockyShore, "DrawRockyShore",
+         {{-6, -5, 'W', 'W'},    // inside the first stone
+          {9, -3, 'W', 'W'},     // inside the third
+          {-8, 6, 'W', 'W'},     // inside the fourth
           {-14, -12, 'G', 'G'},
           {16, 10, 'G', 'G'}}},
-        {107,
-         editor::DrawParkingSign,
-         "DrawParkingSign",
-         {{11, 0, 'B', 'B'},
-          {10, 0, 'B', 'B'},  // frame, two pixels thick
-          {0, -11, 'B', 'B'},
-          {0, -10, 'B', 'B'},
-          {-11, 5, 'B', 'B'},
-          {0, 11, 'B', 'B'},
-          {9, 0, 'W', 'G'},
-          {8, 6, 'W', 'G'},   // inside the frame
-          {-4, 3, 'B', 'B'},  // stem of the P
-          {-1, -7, 'B', 'B'},
-          {-1, 0, 'B', 'B'},  // the bars joining the bowl
-          {2, -4, 'W', 'G'},  // inside the bowl
-          {12, 0, 'G', 'G'},
-          {0, 12, 'G', 'G'}}},
+        {107, editor::DrawParkingSign, "DrawParkingSign",
+         {{11, 0, 'B', 'B'}, {10, 0, 'B', 'B'},   // frame, two pixels thick
+          {0, -11, 'B', 'B'}, {0, -10, 'B', 'B'},
+          {-11, 5, 'B', 'B'}, {0, 11, 'B', 'B'},
+          {9, 0, 'W', 'G'}, {8, 6, 'W', 'G'},     // inside the frame
+          {-4, 3, 'B', 'B'},                      // stem of the P
+          {-1, -7, 'B', 'B'}, {-1, 0, 'B', 'B'},  // the bars joining the bowl
+          {2, -4, 'W', 'G'},                      // inside the bowl
+          {12, 0, 'G', 'G'}, {0, 12, 'G', 'G'}}},
     };
     return cases;
 }
@@ -136,9 +117,9 @@ TEST(MapSymbols, PenWidthLeftBehind) {
     const struct {
         SymbolFn fn;
         int width;
-    } cases[] = {{editor::DrawTetrapodUpright, 2},     {editor::DrawTetrapodInverted, 2},
+    } cases[] = {{editor::DrawTetrapodUpright, 2}, {editor::DrawTetrapodInverted, 2},
                  {editor::DrawTriangleWaveBreaker, 2}, {editor::DrawSquareWaveBreaker, 2},
-                 {editor::DrawRockyShore, 1},          {editor::DrawParkingSign, 2}};
+                 {editor::DrawRockyShore, 1}, {editor::DrawParkingSign, 2}};
     for (const auto& c : cases) {
         GreyPicture pic;
         pic.canvas.SetPenWidth(3);

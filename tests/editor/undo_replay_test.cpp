@@ -1,3 +1,5 @@
+// The tables of cases in this file are laid out by hand.
+// clang-format off
 // Undo replayed against a plain reference that keeps whole copies of the
 // picture: mixed edit sequences (stamps, strokes, erasing, text, rods, map
 // symbols, loads, pastes, clears, mode switches) on pictures of several
@@ -43,19 +45,19 @@ struct Reference {
 };
 
 enum class Op {
-    Stamp,     // rig part a at (x1, y1)
-    Line,      // rig thin line (x1, y1) - (x2, y2)
-    WideFree,  // rig thick free line along the same two points
-    Erase,     // rig eraser dragged (x1, y1) - (x2, y2)
-    Text,      // rig text at (x1, y1)
-    Rod,       // rod template a, completed by a press
-    Symbol,    // map symbol 100 + a at (x1, y1), point-map mode
-    Load,      // a patterned a x b picture, as a file load gives it
-    Paste,     // a patterned a x b picture from the clipboard
+    Stamp,      // rig part a at (x1, y1)
+    Line,       // rig thin line (x1, y1) - (x2, y2)
+    WideFree,   // rig thick free line along the same two points
+    Erase,      // rig eraser dragged (x1, y1) - (x2, y2)
+    Text,       // rig text at (x1, y1)
+    Rod,        // rod template a, completed by a press
+    Symbol,     // map symbol 100 + a at (x1, y1), point-map mode
+    Load,       // a patterned a x b picture, as a file load gives it
+    Paste,      // a patterned a x b picture from the clipboard
     Clear,
     ModeSwitch,
-    Undo,      // a click on the undo button
-    UndoCall,  // the undo handler called directly, whatever the button
+    Undo,       // a click on the undo button
+    UndoCall,   // the undo handler called directly, whatever the button
 };
 
 struct Step {
@@ -85,25 +87,21 @@ const Step kUndoCall{Op::UndoCall};
 
 // Points on and next to the 64-pixel tile borders, and across several tiles.
 const std::vector<Sequence> kSequences = {
-    {"stamps and undo",
-     {Stamp(1, 63, 63), Stamp(8, 64, 30), kUndo, Stamp(31, 127, 20), kUndo, kUndo, Stamp(2, 10, 10), Stamp(3, 200, 60),
-      kUndo}},
+    {"stamps and undo", {Stamp(1, 63, 63), Stamp(8, 64, 30), kUndo, Stamp(31, 127, 20), kUndo, kUndo,
+                         Stamp(2, 10, 10), Stamp(3, 200, 60), kUndo}},
     {"strokes erasing text",
      {Line(5, 5, 300, 70), WideFree(300, 5, 20, 70), kUndo, Erase(60, 30, 140, 40), Text(64, 40), kUndo,
       Line(0, 64, 320, 64), kUndo, kUndoCall}},
-    {"a load between edits",
-     {Stamp(1, 30, 30), Stamp(8, 100, 40), Load(333, 77), kUndo, Stamp(4, 200, 50), Load(700, 520), Stamp(5, 650, 500),
-      kUndo, kUndo}},
-    {"the handler after a load",
-     {Stamp(1, 30, 30), Load(130, 70), kUndoCall, Stamp(2, 60, 60), Paste(90, 65), Line(3, 3, 80, 60), kUndo}},
-    {"paste keeps the history",
-     {Line(10, 10, 90, 60), Stamp(6, 70, 30), Paste(123, 45), kUndo, Stamp(7, 100, 40), Paste(64, 64), Stamp(1, 20, 20),
-      kUndo}},
-    {"clear in between",
-     {Stamp(1, 30, 30), Stamp(2, 90, 50), kClear, kUndo, Stamp(3, 40, 40), kUndo, Line(2, 2, 400, 70), kUndo}},
-    {"mode switches",
-     {Stamp(1, 30, 30), Stamp(2, 90, 50), kSwitch, kUndo, Symbol(1, 64, 64), Symbol(3, 130, 40), kUndo,
-      Symbol(5, 20, 20), kUndoCall, kSwitch, Stamp(8, 70, 50), Stamp(9, 200, 60), kUndo}},
+    {"a load between edits", {Stamp(1, 30, 30), Stamp(8, 100, 40), Load(333, 77), kUndo, Stamp(4, 200, 50),
+                              Load(700, 520), Stamp(5, 650, 500), kUndo, kUndo}},
+    {"the handler after a load", {Stamp(1, 30, 30), Load(130, 70), kUndoCall, Stamp(2, 60, 60), Paste(90, 65),
+                                  Line(3, 3, 80, 60), kUndo}},
+    {"paste keeps the history", {Line(10, 10, 90, 60), Stamp(6, 70, 30), Paste(123, 45), kUndo,
+                                 Stamp(7, 100, 40), Paste(64, 64), Stamp(1, 20, 20), kUndo}},
+    {"clear in between", {Stamp(1, 30, 30), Stamp(2, 90, 50), kClear, kUndo, Stamp(3, 40, 40), kUndo,
+                          Line(2, 2, 400, 70), kUndo}},
+    {"mode switches", {Stamp(1, 30, 30), Stamp(2, 90, 50), kSwitch, kUndo, Symbol(1, 64, 64), Symbol(3, 130, 40),
+                       kUndo, Symbol(5, 20, 20), kUndoCall, kSwitch, Stamp(8, 70, 50), Stamp(9, 200, 60), kUndo}},
     {"rods", {Rod(13), Stamp(1, 100, 60), kUndo, Rod(14), kUndo}},
 };
 
@@ -129,73 +127,73 @@ private:
     void Apply(const Step& s) {
         const QImage before = Picture();
         switch (s.op) {
-            case Op::Stamp:
-                Choose(s.a);
-                Press(s.x1, s.y1);
-                Release(s.x1, s.y1);
-                EXPECT_NE(Picture(), before) << "the stamp shows";
-                ref.Snapshot(Picture());
-                break;
-            case Op::Line:
-            case Op::WideFree:
-            case Op::Erase:
-                Choose(s.op == Op::Line ? 15 : s.op == Op::WideFree ? 22 : 26);
-                Drag({QPoint(s.x1, s.y1), QPoint((s.x1 + s.x2) / 2, (s.y1 + s.y2) / 2 + 3), QPoint(s.x2, s.y2)});
-                if (s.op != Op::Erase) {
-                    EXPECT_NE(Picture(), before) << "the line shows";
-                }
-                ref.Snapshot(Picture());
-                break;
-            case Op::Text:
-                Choose(29);
-                Press(s.x1, s.y1);
-                Release(s.x1, s.y1);
-                QTest::keyClicks(form->Edit_X, QStringLiteral("Rig 42"));
-                QTest::keyClick(form->Edit_X, Qt::Key_Return);
-                QApplication::processEvents();
-                EXPECT_NE(Picture(), before) << "the text shows";
-                ref.Snapshot(Picture());
-                break;
-            case Op::Rod:
-                Choose(s.a);  // the template is drawn when chosen
-                Press(s.x1, s.y1);
-                Release(s.x1, s.y1);
-                ref.Snapshot(Picture());
-                break;
-            case Op::Symbol:
-                if (form->R_Group1->ItemIndex() != 2) Click(form->R_Group1->Button(2));
-                Click(form->MapButton(s.a));
-                ASSERT_EQ(form->FMapTool, 100 + s.a);
-                Press(s.x1, s.y1);
-                Release(s.x1, s.y1);
-                EXPECT_NE(Picture(), before) << "the symbol shows";
-                ref.Snapshot(Picture());
-                break;
-            case Op::Load: LoadPicture(s.a, s.b); break;
-            case Op::Paste:
-                QApplication::clipboard()->setImage(Patterned(s.a, s.b));
-                Click(form->Btn_ClipBord);
-                ASSERT_EQ(Picture().size(), QSize(s.a, s.b));
-                break;
-            case Op::Clear:
-                Click(form->Button_Clear);
-                ref = Reference();
-                break;
-            case Op::ModeSwitch:
-                Click(form->Btn_Shikake_Or_Point);
-                ref.state = 0;
-                ref.enabled = false;
-                break;
-            case Op::Undo:
-            case Op::UndoCall: {
-                const std::optional<QImage> want = ref.Undo(s.op == Op::UndoCall);
-                if (s.op == Op::Undo)
-                    Click(form->Btn_Undo_1);
-                else
-                    form->Btn_Undo_1Click();
-                EXPECT_EQ(Differences(Picture(), want ? *want : before), "");
-                break;
-            }
+        case Op::Stamp:
+            Choose(s.a);
+            Press(s.x1, s.y1);
+            Release(s.x1, s.y1);
+            EXPECT_NE(Picture(), before) << "the stamp shows";
+            ref.Snapshot(Picture());
+            break;
+        case Op::Line:
+        case Op::WideFree:
+        case Op::Erase:
+            Choose(s.op == Op::Line ? 15 : s.op == Op::WideFree ? 22 : 26);
+            Drag({QPoint(s.x1, s.y1), QPoint((s.x1 + s.x2) / 2, (s.y1 + s.y2) / 2 + 3), QPoint(s.x2, s.y2)});
+            if (s.op != Op::Erase) { EXPECT_NE(Picture(), before) << "the line shows"; }
+            ref.Snapshot(Picture());
+            break;
+        case Op::Text:
+            Choose(29);
+            Press(s.x1, s.y1);
+            Release(s.x1, s.y1);
+            QTest::keyClicks(form->Edit_X, QStringLiteral("Rig 42"));
+            QTest::keyClick(form->Edit_X, Qt::Key_Return);
+            QApplication::processEvents();
+            EXPECT_NE(Picture(), before) << "the text shows";
+            ref.Snapshot(Picture());
+            break;
+        case Op::Rod:
+            Choose(s.a);  // the template is drawn when chosen
+            Press(s.x1, s.y1);
+            Release(s.x1, s.y1);
+            ref.Snapshot(Picture());
+            break;
+        case Op::Symbol:
+            if (form->R_Group1->ItemIndex() != 2) Click(form->R_Group1->Button(2));
+            Click(form->MapButton(s.a));
+            ASSERT_EQ(form->FMapTool, 100 + s.a);
+            Press(s.x1, s.y1);
+            Release(s.x1, s.y1);
+            EXPECT_NE(Picture(), before) << "the symbol shows";
+            ref.Snapshot(Picture());
+            break;
+        case Op::Load:
+            LoadPicture(s.a, s.b);
+            break;
+        case Op::Paste:
+            QApplication::clipboard()->setImage(Patterned(s.a, s.b));
+            Click(form->Btn_ClipBord);
+            ASSERT_EQ(Picture().size(), QSize(s.a, s.b));
+            break;
+        case Op::Clear:
+            Click(form->Button_Clear);
+            ref = Reference();
+            break;
+        case Op::ModeSwitch:
+            Click(form->Btn_Shikake_Or_Point);
+            ref.state = 0;
+            ref.enabled = false;
+            break;
+        case Op::Undo:
+        case Op::UndoCall: {
+            const std::optional<QImage> want = ref.Undo(s.op == Op::UndoCall);
+            if (s.op == Op::Undo)
+                Click(form->Btn_Undo_1);
+            else
+                form->Btn_Undo_1Click();
+            EXPECT_EQ(Differences(Picture(), want ? *want : before), "");
+            break;
+        }
         }
     }
 

@@ -1,3 +1,5 @@
+// The tables of cases in this file are laid out by hand.
+// clang-format off
 // Picture file readers and the bitmap writer, over files the test makes
 // itself: every common BMP variant, JPEG pictures written with libjpeg's own
 // compressor, and damaged or hostile files.
@@ -191,12 +193,12 @@ int RleGapIndex(int x, int y) {
 }
 QByteArray Rle8GapData() {
     QByteArray d;
-    d.append("\x03\x05\x00\x00", 4);          // row 0
-    d.append("\x00\x03\x07\x08\x09\x00", 6);  // row 1, absolute (padded)
-    d.append("\x00\x02\x02\x01", 4);          // delta
-    d.append("\x02\x0A\x00\x00", 4);          // row 2
-    d.append("\x07\x0B\x00\x00", 4);          // row 3
-    d.append("\x00\x01", 2);                  // end of bitmap
+    d.append("\x03\x05\x00\x00", 4);                  // row 0
+    d.append("\x00\x03\x07\x08\x09\x00", 6);          // row 1, absolute (padded)
+    d.append("\x00\x02\x02\x01", 4);                  // delta
+    d.append("\x02\x0A\x00\x00", 4);                  // row 2
+    d.append("\x07\x0B\x00\x00", 4);                  // row 3
+    d.append("\x00\x01", 2);                          // end of bitmap
     return d;
 }
 QByteArray Rle4GapData() {
@@ -236,9 +238,7 @@ QRgb WideColour(const WideMasks& m, int x, int y) {
     return qRgb(ch(m.r), ch(m.g), ch(m.b));
 }
 QByteArray WideMaskBmp(const WideMasks& m) {
-    return MakeBmp({W, H, m.bpp, BI_BITFIELDS, {}, {m.r, m.g, m.b}, PackRows(m.bpp, false, [m](int x, int y) {
-                        return WidePixel(m, x, y);
-                    })});
+    return MakeBmp({W, H, m.bpp, BI_BITFIELDS, {}, {m.r, m.g, m.b}, PackRows(m.bpp, false, [m](int x, int y) { return WidePixel(m, x, y); })});
 }
 constexpr WideMasks k10_10_10_2{32, 0x3FF00000, 0x000FFC00, 0x000003FF};
 constexpr WideMasks k11_11_10{32, 0xFFE00000, 0x001FFC00, 0x000003FF};
@@ -279,8 +279,9 @@ QByteArray BmpHeaderOnly(int width, int height) {
 
 constexpr int JW = 48, JH = 32;  // 3 x 2 blocks of 16 x 16
 
+
 int Block(int x, int y) { return (y / 16) * 3 + (x / 16); }
-const QRgb kBlockRgb[6] = {qRgb(220, 30, 40),  qRgb(30, 200, 60),   qRgb(40, 50, 210),
+const QRgb kBlockRgb[6] = {qRgb(220, 30, 40), qRgb(30, 200, 60), qRgb(40, 50, 210),
                            qRgb(240, 230, 40), qRgb(255, 255, 255), qRgb(0, 0, 0)};
 const int kBlockGray[6] = {20, 80, 140, 200, 250, 0};
 // Ink amounts (0 = none) and the colour they print.
@@ -291,6 +292,7 @@ QRgb InkColour(int b) {
     auto ch = [&](int ink) { return ((255 - ink) * (255 - k[3]) + 127) / 255; };
     return qRgb(ch(k[0]), ch(k[1]), ch(k[2]));
 }
+
 
 std::vector<uint8_t> RgbBlocks(int x, int y) {
     const QRgb c = kBlockRgb[Block(x, y)];
@@ -337,12 +339,7 @@ std::vector<uint8_t> Busy(int x, int y) {
     return {uint8_t((x * 13 + y * 7) ^ (x * y)), uint8_t(x * 5 + (y >> 1) * 9), uint8_t((x ^ y) * 11)};
 }
 QByteArray BusyJpeg(bool progressive = false, int restartRows = 0) {
-    return MakeJpeg({.progressive = progressive,
-                     .restartRows = restartRows,
-                     .width = 160,
-                     .height = 120,
-                     .quality = 90,
-                     .pixel = Busy});
+    return MakeJpeg({.progressive = progressive, .restartRows = restartRows, .width = 160, .height = 120, .quality = 90, .pixel = Busy});
 }
 
 // Where the entropy-coded data of the first scan starts and ends.
@@ -350,8 +347,7 @@ std::pair<int, int> FirstScan(const QByteArray& j) {
     const int sos = j.indexOf("\xFF\xDA");
     const int start = sos + 2 + qFromBigEndian<quint16>(j.constData() + sos + 2);
     int end = start;
-    while (end + 1 < j.size() &&
-           !(uchar(j[end]) == 0xFF && uchar(j[end + 1]) != 0 && (uchar(j[end + 1]) < 0xD0 || uchar(j[end + 1]) > 0xD7)))
+    while (end + 1 < j.size() && !(uchar(j[end]) == 0xFF && uchar(j[end + 1]) != 0 && (uchar(j[end + 1]) < 0xD0 || uchar(j[end + 1]) > 0xD7)))
         ++end;
     return {start, end};
 }
@@ -428,9 +424,9 @@ struct PictureCase {
     const char* name;
     Reader reader;
     std::function<QByteArray()> make;
-    QSize size;                                          // expected size (when no error)
-    std::vector<Probe> probes;                           // known pixels
-    const char* error = nullptr;                         // expected error text (substring)
+    QSize size;                 // expected size (when no error)
+    std::vector<Probe> probes;  // known pixels
+    const char* error = nullptr;  // expected error text (substring)
     std::function<QRgb(int, int)> everyPixel = nullptr;  // exact check of all pixels
 };
 
@@ -442,378 +438,141 @@ std::vector<Probe> BlockProbes(const std::function<QRgb(int)>& colour, int toler
 QRgb BlockRgb(int b) { return kBlockRgb[b]; }
 QRgb BlockGray(int b) { return qRgb(kBlockGray[b], kBlockGray[b], kBlockGray[b]); }
 
+
 std::vector<PictureCase> Cases() {
     const QSize bmpSize(W, H), jpegSize(JW, JH);
     std::vector<PictureCase> v;
     // --- BMP variants: every pixel is known exactly. 16-bit channels are
     // widened to full scale (31 -> 255).
-    v.push_back({"bmp_1bit_palette",
-                 Reader::Bmp,
-                 [] {
-                     return MakeBmp({W, H, 1, BI_RGB, Palette(2, Pal1), {}, PackRows(1, false, [](int x, int y) {
-                                         return uint32_t(Idx1(x, y));
-                                     })});
-                 },
-                 bmpSize,
-                 {},
-                 nullptr,
-                 [](int x, int y) { return Pal1(Idx1(x, y)); }});
-    v.push_back({"bmp_4bit_palette",
-                 Reader::Bmp,
-                 [] {
-                     return MakeBmp({W, H, 4, BI_RGB, Palette(16, Pal4), {}, PackRows(4, false, [](int x, int y) {
-                                         return uint32_t(Idx4(x, y));
-                                     })});
-                 },
-                 bmpSize,
-                 {},
-                 nullptr,
-                 [](int x, int y) { return Pal4(Idx4(x, y)); }});
-    v.push_back({"bmp_8bit_palette",
-                 Reader::Bmp,
-                 [] {
-                     return MakeBmp({W, H, 8, BI_RGB, Palette(256, Pal8), {}, PackRows(8, false, [](int x, int y) {
-                                         return uint32_t(Idx8(x, y));
-                                     })});
-                 },
-                 bmpSize,
-                 {},
-                 nullptr,
-                 [](int x, int y) { return Pal8(Idx8(x, y)); }});
-    v.push_back({"bmp_16bit_555",
-                 Reader::Bmp,
-                 [] {
+    v.push_back({"bmp_1bit_palette", Reader::Bmp, [] {
+                     return MakeBmp({W, H, 1, BI_RGB, Palette(2, Pal1), {}, PackRows(1, false, [](int x, int y) { return uint32_t(Idx1(x, y)); })});
+                 }, bmpSize, {}, nullptr, [](int x, int y) { return Pal1(Idx1(x, y)); }});
+    v.push_back({"bmp_4bit_palette", Reader::Bmp, [] {
+                     return MakeBmp({W, H, 4, BI_RGB, Palette(16, Pal4), {}, PackRows(4, false, [](int x, int y) { return uint32_t(Idx4(x, y)); })});
+                 }, bmpSize, {}, nullptr, [](int x, int y) { return Pal4(Idx4(x, y)); }});
+    v.push_back({"bmp_8bit_palette", Reader::Bmp, [] {
+                     return MakeBmp({W, H, 8, BI_RGB, Palette(256, Pal8), {}, PackRows(8, false, [](int x, int y) { return uint32_t(Idx8(x, y)); })});
+                 }, bmpSize, {}, nullptr, [](int x, int y) { return Pal8(Idx8(x, y)); }});
+    v.push_back({"bmp_16bit_555", Reader::Bmp, [] {
                      return MakeBmp({W, H, 16, BI_RGB, {}, {}, PackRows(16, false, [](int x, int y) {
                                          return uint32_t(R5(x, y) << 10 | G5(x, y) << 5 | B5(x, y));
                                      })});
-                 },
-                 bmpSize,
-                 {},
-                 nullptr,
-                 [](int x, int y) { return qRgb(Expand(R5(x, y), 5), Expand(G5(x, y), 5), Expand(B5(x, y), 5)); }});
-    v.push_back({"bmp_16bit_565_bitfields",
-                 Reader::Bmp,
-                 [] {
-                     return MakeBmp(
-                         {W, H, 16, BI_BITFIELDS, {}, {0xF800, 0x07E0, 0x001F}, PackRows(16, false, [](int x, int y) {
-                              return uint32_t(R5(x, y) << 11 | G6(x, y) << 5 | B5(x, y));
-                          })});
-                 },
-                 bmpSize,
-                 {},
-                 nullptr,
-                 [](int x, int y) { return qRgb(Expand(R5(x, y), 5), Expand(G6(x, y), 6), Expand(B5(x, y), 5)); }});
+                 }, bmpSize, {}, nullptr, [](int x, int y) { return qRgb(Expand(R5(x, y), 5), Expand(G5(x, y), 5), Expand(B5(x, y), 5)); }});
+    v.push_back({"bmp_16bit_565_bitfields", Reader::Bmp, [] {
+                     return MakeBmp({W, H, 16, BI_BITFIELDS, {}, {0xF800, 0x07E0, 0x001F}, PackRows(16, false, [](int x, int y) {
+                                         return uint32_t(R5(x, y) << 11 | G6(x, y) << 5 | B5(x, y));
+                                     })});
+                 }, bmpSize, {}, nullptr, [](int x, int y) { return qRgb(Expand(R5(x, y), 5), Expand(G6(x, y), 6), Expand(B5(x, y), 5)); }});
     v.push_back({"bmp_24bit", Reader::Bmp, [] { return Bmp24(false); }, bmpSize, {}, nullptr, True24});
     v.push_back({"bmp_24bit_top_down", Reader::Bmp, [] { return Bmp24(true); }, bmpSize, {}, nullptr, True24});
-    v.push_back({"bmp_32bit_bgrx",
-                 Reader::Bmp,
-                 [] {
-                     return MakeBmp({W, H, 32, BI_RGB, {}, {}, PackRows(32, false, [](int x, int y) {
-                                         return uint32_t(True24(x, y) & 0xFFFFFF);
-                                     })});
-                 },
-                 bmpSize,
-                 {},
-                 nullptr,
-                 True24});
-    v.push_back({"bmp_32bit_bitfields_rgbx",
-                 Reader::Bmp,
-                 [] {
-                     return MakeBmp({W,
-                                     H,
-                                     32,
-                                     BI_BITFIELDS,
-                                     {},
-                                     {0x000000FF, 0x0000FF00, 0x00FF0000},
-                                     PackRows(32, false, [](int x, int y) {
+    v.push_back({"bmp_32bit_bgrx", Reader::Bmp, [] {
+                     return MakeBmp({W, H, 32, BI_RGB, {}, {}, PackRows(32, false, [](int x, int y) { return uint32_t(True24(x, y) & 0xFFFFFF); })});
+                 }, bmpSize, {}, nullptr, True24});
+    v.push_back({"bmp_32bit_bitfields_rgbx", Reader::Bmp, [] {
+                     return MakeBmp({W, H, 32, BI_BITFIELDS, {}, {0x000000FF, 0x0000FF00, 0x00FF0000}, PackRows(32, false, [](int x, int y) {
                                          const QRgb c = True24(x, y);
                                          return uint32_t(qRed(c) | qGreen(c) << 8 | qBlue(c) << 16);
                                      })});
-                 },
-                 bmpSize,
-                 {},
-                 nullptr,
-                 True24});
-    v.push_back({"bmp_rle8",
-                 Reader::Bmp,
-                 [] {
-                     return MakeBmp({W, H, 8, BI_RLE8, Palette(256, Pal8), {}, Rle8Data()});
-                 },
-                 bmpSize,
-                 {},
-                 nullptr,
-                 [](int x, int y) { return Pal8(Rle8Index(x, y)); }});
-    v.push_back({"bmp_rle4",
-                 Reader::Bmp,
-                 [] {
-                     return MakeBmp({W, H, 4, BI_RLE4, Palette(16, Pal4), {}, Rle4Data()});
-                 },
-                 bmpSize,
-                 {},
-                 nullptr,
-                 [](int x, int y) { return Pal4(Rle4Index(x, y)); }});
+                 }, bmpSize, {}, nullptr, True24});
+    v.push_back({"bmp_rle8", Reader::Bmp, [] { return MakeBmp({W, H, 8, BI_RLE8, Palette(256, Pal8), {}, Rle8Data()}); },
+                 bmpSize, {}, nullptr, [](int x, int y) { return Pal8(Rle8Index(x, y)); }});
+    v.push_back({"bmp_rle4", Reader::Bmp, [] { return MakeBmp({W, H, 4, BI_RLE4, Palette(16, Pal4), {}, Rle4Data()}); },
+                 bmpSize, {}, nullptr, [](int x, int y) { return Pal4(Rle4Index(x, y)); }});
     // RLE data that skips pixels: they take palette entry 0, every time.
-    v.push_back({"bmp_rle8_delta_and_early_ends",
-                 Reader::Bmp,
-                 [] {
-                     return MakeBmp({W, H, 8, BI_RLE8, Palette(256, Pal8), {}, Rle8GapData()});
-                 },
-                 bmpSize,
-                 {},
-                 nullptr,
-                 [](int x, int y) { return RleGapColour(Pal8, x, y); }});
-    v.push_back({"bmp_rle4_delta_and_early_ends",
-                 Reader::Bmp,
-                 [] {
-                     return MakeBmp({W, H, 4, BI_RLE4, Palette(16, Pal4), {}, Rle4GapData()});
-                 },
-                 bmpSize,
-                 {},
-                 nullptr,
-                 [](int x, int y) { return RleGapColour(Pal4, x, y); }});
+    v.push_back({"bmp_rle8_delta_and_early_ends", Reader::Bmp, [] { return MakeBmp({W, H, 8, BI_RLE8, Palette(256, Pal8), {}, Rle8GapData()}); },
+                 bmpSize, {}, nullptr, [](int x, int y) { return RleGapColour(Pal8, x, y); }});
+    v.push_back({"bmp_rle4_delta_and_early_ends", Reader::Bmp, [] { return MakeBmp({W, H, 4, BI_RLE4, Palette(16, Pal4), {}, Rle4GapData()}); },
+                 bmpSize, {}, nullptr, [](int x, int y) { return RleGapColour(Pal4, x, y); }});
     // Bit fields of other widths than 8, scaled to full 8-bit range.
-    v.push_back({"bmp_32bit_10_10_10_2",
-                 Reader::Bmp,
-                 [] { return WideMaskBmp(k10_10_10_2); },
-                 bmpSize,
-                 {},
-                 nullptr,
+    v.push_back({"bmp_32bit_10_10_10_2", Reader::Bmp, [] { return WideMaskBmp(k10_10_10_2); }, bmpSize, {}, nullptr,
                  [](int x, int y) { return WideColour(k10_10_10_2, x, y); }});
-    v.push_back({"bmp_32bit_11_11_10",
-                 Reader::Bmp,
-                 [] { return WideMaskBmp(k11_11_10); },
-                 bmpSize,
-                 {},
-                 nullptr,
+    v.push_back({"bmp_32bit_11_11_10", Reader::Bmp, [] { return WideMaskBmp(k11_11_10); }, bmpSize, {}, nullptr,
                  [](int x, int y) { return WideColour(k11_11_10, x, y); }});
-    v.push_back({"bmp_16bit_3_10_3",
-                 Reader::Bmp,
-                 [] { return WideMaskBmp(k3_10_3); },
-                 bmpSize,
-                 {},
-                 nullptr,
+    v.push_back({"bmp_16bit_3_10_3", Reader::Bmp, [] { return WideMaskBmp(k3_10_3); }, bmpSize, {}, nullptr,
                  [](int x, int y) { return WideColour(k3_10_3, x, y); }});
-    v.push_back({"bmp_32bit_5_5_5",
-                 Reader::Bmp,
-                 [] { return WideMaskBmp(k5_5_5_in_32); },
-                 bmpSize,
-                 {},
-                 nullptr,
+    v.push_back({"bmp_32bit_5_5_5", Reader::Bmp, [] { return WideMaskBmp(k5_5_5_in_32); }, bmpSize, {}, nullptr,
                  [](int x, int y) { return WideColour(k5_5_5_in_32, x, y); }});
-    v.push_back({"bmp_mask_with_a_hole",
-                 Reader::Bmp,
-                 [] {
-                     return WideMaskBmp({32, 0x00FF00FF, 0x0000FF00, 0xFF000000});
-                 },
-                 {},
-                 {},
-                 "BMP ファイルではないか、壊れています"});
-    v.push_back({"bmp_masks_overlap",
-                 Reader::Bmp,
-                 [] {
-                     return WideMaskBmp({16, 0xF800, 0x0FE0, 0x001F});
-                 },
-                 {},
-                 {},
-                 "BMP ファイルではないか、壊れています"});
+    v.push_back({"bmp_mask_with_a_hole", Reader::Bmp, [] { return WideMaskBmp({32, 0x00FF00FF, 0x0000FF00, 0xFF000000}); },
+                 {}, {}, "BMP ファイルではないか、壊れています"});
+    v.push_back({"bmp_masks_overlap", Reader::Bmp, [] { return WideMaskBmp({16, 0xF800, 0x0FE0, 0x001F}); }, {}, {}, "BMP ファイルではないか、壊れています"});
     // OS/2 version 1 files: full palette, and 252 entries (the data offset
     // tells).
-    v.push_back({"bmp_os2_v1_8bit_252_colours",
-                 Reader::Bmp,
-                 [] {
-                     return MakeOs2Bmp(W, H, 8, Palette(252, Pal8),
-                                       PackRows(8, false, [](int x, int y) { return uint32_t(Idx252(x, y)); }));
-                 },
-                 bmpSize,
-                 {},
-                 nullptr,
-                 [](int x, int y) { return Pal8(Idx252(x, y)); }});
-    v.push_back({"bmp_os2_v1_4bit_full_palette",
-                 Reader::Bmp,
-                 [] {
-                     return MakeOs2Bmp(W, H, 4, Palette(16, Pal4),
-                                       PackRows(4, false, [](int x, int y) { return uint32_t(Idx4(x, y)); }));
-                 },
-                 bmpSize,
-                 {},
-                 nullptr,
-                 [](int x, int y) { return Pal4(Idx4(x, y)); }});
-    v.push_back({"bmp_os2_v1_24bit",
-                 Reader::Bmp,
-                 [] {
-                     return MakeOs2Bmp(W, H, 24, {},
-                                       PackRows(24, false, [](int x, int y) { return True24(x, y) & 0xFFFFFF; }));
-                 },
-                 bmpSize,
-                 {},
-                 nullptr,
-                 True24});
+    v.push_back({"bmp_os2_v1_8bit_252_colours", Reader::Bmp, [] {
+                     return MakeOs2Bmp(W, H, 8, Palette(252, Pal8), PackRows(8, false, [](int x, int y) { return uint32_t(Idx252(x, y)); }));
+                 }, bmpSize, {}, nullptr, [](int x, int y) { return Pal8(Idx252(x, y)); }});
+    v.push_back({"bmp_os2_v1_4bit_full_palette", Reader::Bmp, [] {
+                     return MakeOs2Bmp(W, H, 4, Palette(16, Pal4), PackRows(4, false, [](int x, int y) { return uint32_t(Idx4(x, y)); }));
+                 }, bmpSize, {}, nullptr, [](int x, int y) { return Pal4(Idx4(x, y)); }});
+    v.push_back({"bmp_os2_v1_24bit", Reader::Bmp, [] {
+                     return MakeOs2Bmp(W, H, 24, {}, PackRows(24, false, [](int x, int y) { return True24(x, y) & 0xFFFFFF; }));
+                 }, bmpSize, {}, nullptr, True24});
     // --- damaged and hostile bitmaps
-    v.push_back({"bmp_truncated",
-                 Reader::Bmp,
-                 [] { return Bmp24(false).left(14 + 40 + 30); },
-                 {},
-                 {},
-                 "BMP ファイルではないか、壊れています"});
-    v.push_back({"bmp_rle8_truncated",
-                 Reader::Bmp,
-                 [] {
+    v.push_back({"bmp_truncated", Reader::Bmp, [] { return Bmp24(false).left(14 + 40 + 30); }, {}, {}, "BMP ファイルではないか、壊れています"});
+    v.push_back({"bmp_rle8_truncated", Reader::Bmp, [] {
                      return MakeBmp({W, H, 8, BI_RLE8, Palette(256, Pal8), {}, Rle8Data().left(20)});
-                 },
-                 {},
-                 {},
-                 "BMP ファイルではないか、壊れています"});
-    v.push_back({"bmp_header_cut",
-                 Reader::Bmp,
-                 [] { return Bmp24(false).left(20); },
-                 {},
-                 {},
-                 "BMP ファイルではないか、壊れています"});
-    v.push_back({"bmp_random_bytes",
-                 Reader::Bmp,
-                 [] { return RandomBytes(4000, 7); },
-                 {},
-                 {},
-                 "BMP ファイルではないか、壊れています"});
-    v.push_back(
-        {"bmp_random_after_signature", Reader::Bmp, [] { return "BM" + RandomBytes(4000, 8); }, {}, {}, nullptr});
-    v.push_back(
-        {"bmp_zero_bytes", Reader::Bmp, [] { return QByteArray(); }, {}, {}, "BMP ファイルではないか、壊れています"});
-    v.push_back(
-        {"bmp_huge_header", Reader::Bmp, [] { return BmpHeaderOnly(100000, 100000); }, {}, {}, "画像が大きすぎます"});
-    v.push_back({"bmp_huge_top_down_header",
-                 Reader::Bmp,
-                 [] { return BmpHeaderOnly(20000, -20000); },
-                 {},
-                 {},
-                 "画像が大きすぎます"});
-    v.push_back({"bmp_negative_width",
-                 Reader::Bmp,
-                 [] { return BmpHeaderOnly(-7, 5); },
-                 {},
-                 {},
-                 "BMP ファイルではないか、壊れています"});
+                 }, {}, {}, "BMP ファイルではないか、壊れています"});
+    v.push_back({"bmp_header_cut", Reader::Bmp, [] { return Bmp24(false).left(20); }, {}, {}, "BMP ファイルではないか、壊れています"});
+    v.push_back({"bmp_random_bytes", Reader::Bmp, [] { return RandomBytes(4000, 7); }, {}, {}, "BMP ファイルではないか、壊れています"});
+    v.push_back({"bmp_random_after_signature", Reader::Bmp, [] { return "BM" + RandomBytes(4000, 8); }, {}, {}, nullptr});
+    v.push_back({"bmp_zero_bytes", Reader::Bmp, [] { return QByteArray(); }, {}, {}, "BMP ファイルではないか、壊れています"});
+    v.push_back({"bmp_huge_header", Reader::Bmp, [] { return BmpHeaderOnly(100000, 100000); }, {}, {}, "画像が大きすぎます"});
+    v.push_back({"bmp_huge_top_down_header", Reader::Bmp, [] { return BmpHeaderOnly(20000, -20000); }, {}, {}, "画像が大きすぎます"});
+    v.push_back({"bmp_negative_width", Reader::Bmp, [] { return BmpHeaderOnly(-7, 5); }, {}, {}, "BMP ファイルではないか、壊れています"});
     // 12,000 x 12,000 is within the limit: the size passes, the missing
     // pixel data does not.
-    v.push_back({"bmp_12000_square_without_data",
-                 Reader::Bmp,
-                 [] { return BmpHeaderOnly(12000, 12000); },
-                 {},
-                 {},
-                 "BMP ファイルではないか、壊れています"});
+    v.push_back({"bmp_12000_square_without_data", Reader::Bmp, [] { return BmpHeaderOnly(12000, 12000); }, {}, {}, "BMP ファイルではないか、壊れています"});
     // --- JPEG
     v.push_back({"jpeg_baseline", Reader::Jpeg, BaselineJpeg, jpegSize, BlockProbes(BlockRgb, 10)});
     v.push_back({"jpeg_progressive", Reader::Jpeg, [] { return MakeJpeg({.progressive = true, .pixel = RgbBlocks}); },
                  jpegSize, BlockProbes(BlockRgb, 10)});
-    v.push_back({"jpeg_grayscale", Reader::Jpeg,
-                 [] { return MakeJpeg({.input = JCS_GRAYSCALE, .stored = JCS_GRAYSCALE, .pixel = GrayBlocks}); },
-                 jpegSize, BlockProbes(BlockGray, 4)});
-    v.push_back({"jpeg_rgb_stored_as_rgb", Reader::Jpeg,
-                 [] { return MakeJpeg({.stored = JCS_RGB, .pixel = RgbBlocks}); }, jpegSize, BlockProbes(BlockRgb, 6)});
-    v.push_back({"jpeg_cmyk_adobe_inverted", Reader::Jpeg,
-                 [] { return MakeJpeg({.input = JCS_CMYK, .stored = JCS_CMYK, .pixel = InvertedInkBlocks}); }, jpegSize,
-                 BlockProbes(InkColour, 8)});
-    v.push_back(
-        {"jpeg_cmyk_plain", Reader::Jpeg,
-         [] { return MakeJpeg({.input = JCS_CMYK, .stored = JCS_CMYK, .adobeMarker = false, .pixel = InkBlocks}); },
-         jpegSize, BlockProbes(InkColour, 8)});
-    v.push_back({"jpeg_ycck", Reader::Jpeg,
-                 [] { return MakeJpeg({.input = JCS_CMYK, .stored = JCS_YCCK, .pixel = InvertedInkBlocks}); }, jpegSize,
-                 BlockProbes(InkColour, 10)});
+    v.push_back({"jpeg_grayscale", Reader::Jpeg, [] {
+                     return MakeJpeg({.input = JCS_GRAYSCALE, .stored = JCS_GRAYSCALE, .pixel = GrayBlocks});
+                 }, jpegSize, BlockProbes(BlockGray, 4)});
+    v.push_back({"jpeg_rgb_stored_as_rgb", Reader::Jpeg, [] { return MakeJpeg({.stored = JCS_RGB, .pixel = RgbBlocks}); },
+                 jpegSize, BlockProbes(BlockRgb, 6)});
+    v.push_back({"jpeg_cmyk_adobe_inverted", Reader::Jpeg, [] {
+                     return MakeJpeg({.input = JCS_CMYK, .stored = JCS_CMYK, .pixel = InvertedInkBlocks});
+                 }, jpegSize, BlockProbes(InkColour, 8)});
+    v.push_back({"jpeg_cmyk_plain", Reader::Jpeg, [] {
+                     return MakeJpeg({.input = JCS_CMYK, .stored = JCS_CMYK, .adobeMarker = false, .pixel = InkBlocks});
+                 }, jpegSize, BlockProbes(InkColour, 8)});
+    v.push_back({"jpeg_ycck", Reader::Jpeg, [] {
+                     return MakeJpeg({.input = JCS_CMYK, .stored = JCS_YCCK, .pixel = InvertedInkBlocks});
+                 }, jpegSize, BlockProbes(InkColour, 10)});
     v.push_back({"jpeg_restart_markers", Reader::Jpeg, [] { return MakeJpeg({.restartRows = 1, .pixel = RgbBlocks}); },
                  jpegSize, BlockProbes(BlockRgb, 10)});
-    v.push_back({"jpeg_progressive_restart_odd_size",
-                 Reader::Jpeg,
-                 [] {
-                     return MakeJpeg(
-                         {.progressive = true, .restartRows = 1, .width = 45, .height = 31, .pixel = RgbBlocks});
-                 },
-                 QSize(45, 31),
-                 {{8, 8, kBlockRgb[0], 10}, {40, 24, kBlockRgb[5], 10}}});
-    v.push_back({"jpeg_stray_bytes_between_segments", Reader::Jpeg,
-                 [] { return WithStrayBytesAfterApp0(BaselineJpeg()); }, jpegSize, BlockProbes(BlockRgb, 10)});
+    v.push_back({"jpeg_progressive_restart_odd_size", Reader::Jpeg, [] {
+                     return MakeJpeg({.progressive = true, .restartRows = 1, .width = 45, .height = 31, .pixel = RgbBlocks});
+                 }, QSize(45, 31), {{8, 8, kBlockRgb[0], 10}, {40, 24, kBlockRgb[5], 10}}});
+    v.push_back({"jpeg_stray_bytes_between_segments", Reader::Jpeg, [] { return WithStrayBytesAfterApp0(BaselineJpeg()); },
+                 jpegSize, BlockProbes(BlockRgb, 10)});
     // --- damaged and hostile JPEG files
-    v.push_back({"jpeg_truncated",
-                 Reader::Jpeg,
-                 [] {
-                     const auto j = BaselineJpeg();
-                     return j.left(j.size() * 2 / 3);
-                 },
-                 {},
-                 {},
-                 "JPEG ファイルが途中で切れています"});
-    v.push_back({"jpeg_progressive_truncated",
-                 Reader::Jpeg,
-                 [] {
+    v.push_back({"jpeg_truncated", Reader::Jpeg, [] { const auto j = BaselineJpeg(); return j.left(j.size() * 2 / 3); },
+                 {}, {}, "JPEG ファイルが途中で切れています"});
+    v.push_back({"jpeg_progressive_truncated", Reader::Jpeg, [] {
                      const auto j = MakeJpeg({.progressive = true, .pixel = RgbBlocks});
                      return j.left(j.size() / 2);
-                 },
-                 {},
-                 {},
-                 "JPEG ファイルが途中で切れています"});
+                 }, {}, {}, "JPEG ファイルが途中で切れています"});
     // Damaged entropy data that decodes without a wrong code: the leftover
     // bytes at the end of the scan give it away.
-    v.push_back({"jpeg_shuffled_huffman_symbols",
-                 Reader::Jpeg,
-                 [] { return WithShuffledHuffmanSymbols(BusyJpeg()); },
-                 {},
-                 {},
-                 "JPEG ファイルではないか、壊れています"});
-    v.push_back({"jpeg_flipped_scan_bytes",
-                 Reader::Jpeg,
-                 [] { return WithFlippedScanBytes(BusyJpeg()); },
-                 {},
-                 {},
-                 "JPEG ファイルではないか、壊れています"});
-    v.push_back({"jpeg_flipped_scan_bytes_with_restarts",
-                 Reader::Jpeg,
-                 [] { return WithFlippedScanBytes(BusyJpeg(false, 1)); },
-                 {},
-                 {},
-                 "JPEG ファイルではないか、壊れています"});
+    v.push_back({"jpeg_shuffled_huffman_symbols", Reader::Jpeg, [] { return WithShuffledHuffmanSymbols(BusyJpeg()); },
+                 {}, {}, "JPEG ファイルではないか、壊れています"});
+    v.push_back({"jpeg_flipped_scan_bytes", Reader::Jpeg, [] { return WithFlippedScanBytes(BusyJpeg()); }, {}, {}, "JPEG ファイルではないか、壊れています"});
+    v.push_back({"jpeg_flipped_scan_bytes_with_restarts", Reader::Jpeg, [] { return WithFlippedScanBytes(BusyJpeg(false, 1)); },
+                 {}, {}, "JPEG ファイルではないか、壊れています"});
     // Complete but for a scan of a progressive file.
-    v.push_back({"jpeg_progressive_cut_between_scans",
-                 Reader::Jpeg,
-                 [] { return CutBeforeLastScan(BusyJpeg(true)); },
-                 {},
-                 {},
-                 "JPEG ファイルが途中で切れています"});
-    v.push_back({"jpeg_cut_at_half_without_end_marker",
-                 Reader::Jpeg,
-                 [] {
-                     const auto j = BusyJpeg();
-                     return j.left(j.size() / 2);
-                 },
-                 {},
-                 {},
-                 "JPEG ファイルが途中で切れています"});
+    v.push_back({"jpeg_progressive_cut_between_scans", Reader::Jpeg, [] { return CutBeforeLastScan(BusyJpeg(true)); },
+                 {}, {}, "JPEG ファイルが途中で切れています"});
+    v.push_back({"jpeg_cut_at_half_without_end_marker", Reader::Jpeg, [] { const auto j = BusyJpeg(); return j.left(j.size() / 2); },
+                 {}, {}, "JPEG ファイルが途中で切れています"});
     v.push_back({"jpeg_header_only", Reader::Jpeg, [] { return BaselineJpeg().left(30); }, {}, {}, "JPEG"});
-    v.push_back({"jpeg_random_bytes",
-                 Reader::Jpeg,
-                 [] { return RandomBytes(4000, 9); },
-                 {},
-                 {},
-                 "JPEG ファイルではないか、壊れています"});
+    v.push_back({"jpeg_random_bytes", Reader::Jpeg, [] { return RandomBytes(4000, 9); }, {}, {}, "JPEG ファイルではないか、壊れています"});
     v.push_back({"jpeg_zero_bytes", Reader::Jpeg, [] { return QByteArray(); }, {}, {}, "JPEG"});
     v.push_back({"png_named_jpg", Reader::Jpeg, PngBytes, {}, {}, "JPEG ファイルではないか、壊れています"});
-    v.push_back({"jpeg_huge_header",
-                 Reader::Jpeg,
-                 [] { return WithFrameSize(BaselineJpeg(), 60000, 60000); },
-                 {},
-                 {},
-                 "画像が大きすぎます"});
-    v.push_back({"jpeg_too_many_pixels",
-                 Reader::Jpeg,
-                 [] { return WithFrameSize(BaselineJpeg(), 20000, 20000); },
-                 {},
-                 {},
-                 "画像が大きすぎます"});
-    v.push_back({"jpeg_12000_square_without_data",
-                 Reader::Jpeg,
-                 [] { return WithFrameSize(BaselineJpeg(), 12000, 12000); },
-                 {},
-                 {},
-                 "JPEG ファイルが途中で切れています"});
+    v.push_back({"jpeg_huge_header", Reader::Jpeg, [] { return WithFrameSize(BaselineJpeg(), 60000, 60000); }, {}, {}, "画像が大きすぎます"});
+    v.push_back({"jpeg_too_many_pixels", Reader::Jpeg, [] { return WithFrameSize(BaselineJpeg(), 20000, 20000); }, {}, {}, "画像が大きすぎます"});
+    v.push_back({"jpeg_12000_square_without_data", Reader::Jpeg, [] { return WithFrameSize(BaselineJpeg(), 12000, 12000); },
+                 {}, {}, "JPEG ファイルが途中で切れています"});
     return v;
 }
 
@@ -886,9 +645,7 @@ TEST_P(PictureFiles, ReadsPixelsOrRefuses) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllKinds, PictureFiles, ::testing::ValuesIn(Cases()),
-                         [](const ::testing::TestParamInfo<PictureCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         [](const ::testing::TestParamInfo<PictureCase>& info) { return std::string(info.param.name); });
 
 // ------------------------------------------------------------ writing BMPs
 
@@ -967,12 +724,10 @@ TEST(ReadPreview, ShrinksBothKindsToTheBoxAndNeverThrows) {
 
 // The decoder at reduced scale, as the preview uses it.
 TEST(DecodeJpeg, ScalesDownByPowersOfTwo) {
-    const QByteArray data = MakeJpeg(
-        {.width = 640, .height = 480, .pixel = [](int x, int y) { return RgbBlocks(x / 256 % 3 * 16, y / 256 * 16); }});
+    const QByteArray data = MakeJpeg({.width = 640, .height = 480, .pixel = [](int x, int y) { return RgbBlocks(x / 256 % 3 * 16, y / 256 * 16); }});
     auto options = platform::DefaultJpegOptions();
     options.scaleDenom = 4;
-    const QImage img =
-        platform::DecodeJpeg(reinterpret_cast<const unsigned char*>(data.constData()), data.size(), options);
+    const QImage img = platform::DecodeJpeg(reinterpret_cast<const unsigned char*>(data.constData()), data.size(), options);
     ASSERT_EQ(img.size(), QSize(160, 120));
     const QRgb c = img.pixel(20, 20);
     EXPECT_NEAR(qRed(c), 220, 12);
@@ -993,8 +748,7 @@ QString WriteIn(const QTemporaryDir& dir, const char* name, const QByteArray& by
 // Large pictures are decoded into memory the decoder allocates itself; the
 // image must behave as any other: right pixels, paintable, copies detach.
 TEST(DecodeJpeg, LargePictureIsAnOrdinaryImage) {
-    const QByteArray data =
-        MakeJpeg({.width = 1600, .height = 1200, .pixel = [](int x, int y) { return RgbBlocks(x % 48, y % 32); }});
+    const QByteArray data = MakeJpeg({.width = 1600, .height = 1200, .pixel = [](int x, int y) { return RgbBlocks(x % 48, y % 32); }});
     QImage img = platform::DecodeJpeg(data);
     ASSERT_EQ(img.size(), QSize(1600, 1200));
     const QRgb far = img.pixel(1599 - 1599 % 48 + 40 - 48, 1199 - 1199 % 32 + 24 - 32);
@@ -1055,8 +809,7 @@ TEST(DecodeJpeg, CompleteFileWithoutEndMarkerIsThePicture) {
         auto options = platform::DefaultJpegOptions();
         options.scaleDenom = 8;
         const auto* bytes = reinterpret_cast<const unsigned char*>(noEnd.constData());
-        EXPECT_EQ(platform::DecodeJpeg(bytes, size_t(noEnd.size()), options).size(),
-                  QSize((intact.width() + 7) / 8, (intact.height() + 7) / 8));
+        EXPECT_EQ(platform::DecodeJpeg(bytes, size_t(noEnd.size()), options).size(), QSize((intact.width() + 7) / 8, (intact.height() + 7) / 8));
         // Cut inside the data, the headers or the scan, it is refused.
         for (int keep : {int(noEnd.size() * 9 / 10), int(noEnd.size() * 3 / 4), int(noEnd.size() / 2)}) {
             SCOPED_TRACE(keep);
@@ -1064,8 +817,7 @@ TEST(DecodeJpeg, CompleteFileWithoutEndMarkerIsThePicture) {
                 platform::DecodeJpeg(noEnd.left(keep));
                 ADD_FAILURE() << "a file cut inside its data was accepted";
             } catch (const Error& e) {
-                EXPECT_TRUE(e.Message().contains(QStringLiteral("JPEG ファイルが途中で切れています")))
-                    << e.Message().toStdString();
+                EXPECT_TRUE(e.Message().contains(QStringLiteral("JPEG ファイルが途中で切れています"))) << e.Message().toStdString();
             }
         }
     }
@@ -1123,13 +875,11 @@ TEST(ReadPreview, LargeBitmapsAreSampledFromTheirHeaderAndRows) {
             for (int x = 0; x < w; ++x) {
                 const bool right = x >= w / 2, bottom = y >= h / 2;
                 if (bpp == 24) {
-                    const QRgb c =
-                        bottom ? (right ? kBlockRgb[3] : kBlockRgb[2]) : (right ? kBlockRgb[1] : kBlockRgb[0]);
+                    const QRgb c = bottom ? (right ? kBlockRgb[3] : kBlockRgb[2]) : (right ? kBlockRgb[1] : kBlockRgb[0]);
                     row.append(char(qBlue(c))).append(char(qGreen(c))).append(char(qRed(c)));
                 } else if (x % 8 == 0) {
                     uchar byte = 0;
-                    for (int b = 0; b < 8 && x + b < w; ++b)
-                        byte |= uchar(((x + b >= w / 2) != (y >= h / 2)) << (7 - b));
+                    for (int b = 0; b < 8 && x + b < w; ++b) byte |= uchar(((x + b >= w / 2) != (y >= h / 2)) << (7 - b));
                     row.append(char(byte));
                 }
             }
@@ -1175,8 +925,7 @@ TEST(ReadPreview, LargeBitmapsAreSampledFromTheirHeaderAndRows) {
     EXPECT_EQ(monoPreview.size(), QSize(12000 * 156 / 12500, 156));
     EXPECT_EQ(monoPreview.pixel(75, 75), 0xFF000000u);
     // Beyond the limit, the header is enough to refuse.
-    const QString tooBig =
-        SparseBmp(dir.filePath("too-big.bmp"), 13000, 13000, 1, {qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    const QString tooBig = SparseBmp(dir.filePath("too-big.bmp"), 13000, 13000, 1, {qRgb(0, 0, 0), qRgb(255, 255, 255)});
     EXPECT_TRUE(platform::ReadPreview(tooBig, 156, 156).isNull());
 }
 
@@ -1251,8 +1000,7 @@ TEST(ReadPictureFile, ContentDecidesAndTheAssumedKindNamesTheError) {
         platform::ReadPictureFile(text, PictureKind::Bmp);
         ADD_FAILURE() << "text read as a picture";
     } catch (const Error& e) {
-        EXPECT_TRUE(e.Message().contains(QStringLiteral("BMP ファイルではないか、壊れています")))
-            << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("BMP ファイルではないか、壊れています"))) << e.Message().toStdString();
     }
     EXPECT_THROW(platform::ReadPictureFile(text, PictureKind::Jpeg), Error);
 }

@@ -1,3 +1,5 @@
+// The tables of cases in this file are laid out by hand.
+// clang-format off
 // The launcher: its controls, the description lines, and the order in which
 // the paths open their windows, driven through real modal windows.
 #include <QApplication>
@@ -23,14 +25,9 @@ namespace {
 
 const QStringList kEmpty(8);
 
-const QStringList kOverNew = {"Tidejournalを新規にインストールします。",
-                              "",
-                              "クリックするとインストール画面に移ります。",
-                              "標準のインストールフォルダーは「C:\\Tidebook」です。",
-                              "インストールフォルダーを指定することもできます。",
-                              "",
-                              "",
-                              ""};
+const QStringList kOverNew = {
+    "Tidejournalを新規にインストールします。", "", "クリックするとインストール画面に移ります。",
+    "標準のインストールフォルダーは「C:\\Tidebook」です。", "インストールフォルダーを指定することもできます。", "", "", ""};
 
 const QStringList kOverUpgrade = {"Tidebookにバージョンアップします。",
                                   "",
@@ -264,16 +261,14 @@ TEST_F(LauncherTest, PathNotCompletedSaysSoAndTheLinesFollowThePointerAgain) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.withoutOneFile) {
-            ASSERT_TRUE(QFile::remove(startDir + "/CopyFiles/GDS32.dll"));
-        }
+        if (c.withoutOneFile) { ASSERT_TRUE(QFile::remove(startDir + "/CopyFiles/GDS32.dll")); }
         TMainF w;
         w.show();
         MoveOver(Child<QWidget>(&w, c.upgrade ? "Btn_V_Up" : "Btn_New"));
-        const QStringList seen = c.upgrade
-                                     ? DriveModals([&] { w.Btn_V_UpClick(); },
-                                                   {[this](QWidget* m) { AcceptInstalledFolder(m); }, c.secondWindow})
-                                     : DriveModals([&] { w.Btn_NewClick(); }, {AcceptStandardFolder, c.secondWindow});
+        const QStringList seen =
+            c.upgrade ? DriveModals([&] { w.Btn_V_UpClick(); },
+                                    {[this](QWidget* m) { AcceptInstalledFolder(m); }, c.secondWindow})
+                      : DriveModals([&] { w.Btn_NewClick(); }, {AcceptStandardFolder, c.secondWindow});
         EXPECT_EQ(seen, c.upgrade ? (QStringList{"TFolderVUpF", "TVUpF"}) : (QStringList{"TFolderF", "TNewF"}));
         EXPECT_EQ(Inst_Mode, c.upgrade ? InstMode::Upgrade : InstMode::NewInstallation);
 
@@ -424,12 +419,8 @@ TEST_F(LauncherTest, MenuStartWithoutCopyFilesOrWinePrefix) {
     } cases[] = {
         {"cancelled", {1}, {}, {}, home, 1},
         {"folder chooser cancelled", {0}, {""}, {}, home, 1},
-        {"a folder without CopyFiles, then the CopyFiles folder itself",
-         {0, 0},
-         {elsewhere, startDir + "/CopyFiles"},
-         {"TFolderF"},
-         startDir,
-         2},
+        {"a folder without CopyFiles, then the CopyFiles folder itself", {0, 0},
+         {elsewhere, startDir + "/CopyFiles"}, {"TFolderF"}, startDir, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -440,23 +431,22 @@ TEST_F(LauncherTest, MenuStartWithoutCopyFilesOrWinePrefix) {
         TMainF w;
         ASSERT_EQ(Start_Dir, home);
         w.show();
-        const QStringList seen = DriveModals(
-            [&] { w.Btn_NewClick(); }, {[&](QWidget* m) {
-                auto* tree = m->findChild<platform::FolderTree*>("ShellTreeView1");
-                ASSERT_NE(tree, nullptr);
-                for (int i = 0; i < tree->topLevelItemCount(); ++i)
-                    EXPECT_FALSE(tree->topLevelItem(i)->text(0).contains("Ｃ"));
-                const size_t before = boxes.size();
-                qobject_cast<TFolderF*>(m)->Btn_DefaurtClick();
-                ASSERT_EQ(boxes.size(), before + 1) << BoxTexts().join(" | ").toStdString();
-                const QString& text = boxes.back().text;
-                EXPECT_TRUE(text.startsWith(
-                    "Wine の C: ドライブが見つからないため、標準フォルダー「C:\\Tidebook」は作成できません。"))
-                    << text.toStdString();
-                EXPECT_TRUE(text.contains(prefix + "/drive_c"));
-                EXPECT_TRUE(m->isVisible());
-                m->close();
-            }});
+        const QStringList seen = DriveModals([&] { w.Btn_NewClick(); }, {[&](QWidget* m) {
+                                                 auto* tree = m->findChild<platform::FolderTree*>("ShellTreeView1");
+                                                 ASSERT_NE(tree, nullptr);
+                                                 for (int i = 0; i < tree->topLevelItemCount(); ++i)
+                                                     EXPECT_FALSE(tree->topLevelItem(i)->text(0).contains("Ｃ"));
+                                                 const size_t before = boxes.size();
+                                                 qobject_cast<TFolderF*>(m)->Btn_DefaurtClick();
+                                                 ASSERT_EQ(boxes.size(), before + 1) << BoxTexts().join(" | ").toStdString();
+                                                 const QString& text = boxes.back().text;
+                                                 EXPECT_TRUE(text.startsWith(
+                                                     "Wine の C: ドライブが見つからないため、標準フォルダー「C:\\Tidebook」は作成できません。"))
+                                                     << text.toStdString();
+                                                 EXPECT_TRUE(text.contains(prefix + "/drive_c"));
+                                                 EXPECT_TRUE(m->isVisible());
+                                                 m->close();
+                                             }});
         platform::SetChooseFolderHook({});
         EXPECT_EQ(seen, c.opens);
         EXPECT_TRUE(picks.isEmpty());
@@ -510,9 +500,7 @@ TEST_F(LauncherTest, ReturnPressesTheFocusedButton) {
             },
             {Cancel});
         EXPECT_EQ(seen, c.opens);
-        if (QString(c.button) == "Btn_Close") {
-            EXPECT_FALSE(w.isVisible());
-        }
+        if (QString(c.button) == "Btn_Close") { EXPECT_FALSE(w.isVisible()); }
     }
 }
 

@@ -1,3 +1,5 @@
+// The tables of cases in this file are laid out by hand.
+// clang-format off
 // The upgrade window's whole chain over every check result: memo lines and
 // enabled buttons after each click, and the database at the end.
 #include <QLabel>
@@ -29,14 +31,10 @@ QStringList FieldAdded() { return {QStringLiteral("フィールドの追加完�
 QStringList TableAdded() { return {QStringLiteral("テーブルの追加完了"), QStringLiteral("  ")}; }
 QStringList MemoCopied() { return {QStringLiteral("メモデータベースをコピーしました。"), QString()}; }
 QStringList AllDone() {
-    return {QStringLiteral("Timeフィールドは正常にアップデートできました"),
-            kSep,
-            QStringLiteral("SyuBetuフィールドは正常にアップデートできました"),
-            kSep,
-            QStringLiteral("Memoデータベースは正常にコピーできました。"),
-            kSep,
-            QStringLiteral("アップデートは終了しました。"),
-            kSep};
+    return {QStringLiteral("Timeフィールドは正常にアップデートできました"), kSep,
+            QStringLiteral("SyuBetuフィールドは正常にアップデートできました"), kSep,
+            QStringLiteral("Memoデータベースは正常にコピーできました。"), kSep,
+            QStringLiteral("アップデートは終了しました。"), kSep};
 }
 const QString kWillAddFields = QStringLiteral("フィールドの追加をします。");
 const QString kWillAddTable = QStringLiteral("テーブルの追加をします。");
@@ -47,55 +45,34 @@ std::vector<ChainCase> Cases() {
     const Step recheck{"Btn_AllCheck", "", AllDone()};
     return {
         {0, true, true, true, {QStringLiteral("アップデートの必要性はありません。"), kSep}, {}},
-        {1,
-         false,
-         true,
-         true,
+        {1, false, true, true,
          {QStringLiteral("フィールドの追加が必要です。"), kSep, kWillAddFields, kSep},
          {{"Btn_FieldAdd", "Btn_AllCheck", FieldAdded()}, {"Btn_AllCheck", "", AllDone()}}},
-        {10,
-         true,
-         false,
-         true,
+        {10, true, false, true,
          {QStringLiteral("テーブルの追加が必要です。"), kSep, kWillAddTable, kSep},
          {{"Btn_TableAdd", "Btn_DataAdd", TableAdded()}, {"Btn_DataAdd", "Btn_AllCheck", {}}, recheck}},
-        {11,
-         false,
-         false,
-         true,
+        {11, false, false, true,
          {QStringLiteral("フィールドの追加が必要かつ"), QStringLiteral("テーブルの追加が必要です。"), kSep,
           kWillAddFields, kSep},
          {{"Btn_FieldAdd", "Btn_TableAdd", FieldAdded()},
           {"Btn_TableAdd", "Btn_DataAdd", TableAdded()},
           {"Btn_DataAdd", "Btn_AllCheck", {}},
           recheck}},
-        {100,
-         true,
-         true,
-         false,
+        {100, true, true, false,
          {QStringLiteral("メモデータベースの追加が必要です。"), kSep, kWillAddMemo, kSep},
          {{"Btn_MemoAdd", "Btn_AllCheck", MemoCopied()}, recheck}},
-        {101,
-         false,
-         true,
-         false,
+        {101, false, true, false,
          {QStringLiteral("フィールドの追加が必要かつ "), QStringLiteral("メモデータベースが必要です。"), kSep,
           kWillAddFields, kSep},
          {{"Btn_FieldAdd", "Btn_MemoAdd", FieldAdded()}, {"Btn_MemoAdd", "Btn_AllCheck", MemoCopied()}, recheck}},
-        {110,
-         true,
-         false,
-         false,
+        {110, true, false, false,
          {QStringLiteral("テーブルの追加が必要かつ"), QStringLiteral("メモデータベースの追加が必要です。"), kSep,
           kWillAddTable, kSep},
          {{"Btn_TableAdd", "Btn_DataAdd", TableAdded()},
           {"Btn_DataAdd", "Btn_MemoAdd", {}},
           {"Btn_MemoAdd", "Btn_AllCheck", MemoCopied()},
           recheck}},
-        {111,
-         false,
-         false,
-         false,
+        {111, false, false, false,
          {QStringLiteral("全てのアップデートが必要です。"), kSep, kWillAddFields, kSep},
          {{"Btn_FieldAdd", "Btn_TableAdd", FieldAdded()},
           {"Btn_TableAdd", "Btn_DataAdd", TableAdded()},
@@ -127,13 +104,12 @@ TEST_P(VUpChainTest, WholeChain) {
 
         Click("Btn_V_Up");
         EXPECT_EQ(Enabled(), Expect("Btn_DBBack"));
-        EXPECT_EQ(
-            NewLines(),
-            (QStringList{QStringLiteral("バージョンアップします。"), QStringLiteral("データはバックアップされます。"),
-                         QStringLiteral("旧のプログラム「Catchfile」でも使用可能です。"),
-                         QStringLiteral("新しいプログラムは「Tidebook」になります。"), QString(),
-                         ShownInst(QStringLiteral("Tidebook.exe")) + QStringLiteral(" をコピーしました。"),
-                         ShownInst(QStringLiteral("Tacklepad.exe")) + QStringLiteral(" をコピーしました。")}));
+        EXPECT_EQ(NewLines(), (QStringList{QStringLiteral("バージョンアップします。"),
+                                           QStringLiteral("データはバックアップされます。"),
+                                           QStringLiteral("旧のプログラム「Catchfile」でも使用可能です。"),
+                                           QStringLiteral("新しいプログラムは「Tidebook」になります。"), QString(),
+                                           ShownInst(QStringLiteral("Tidebook.exe")) + QStringLiteral(" をコピーしました。"),
+                                           ShownInst(QStringLiteral("Tacklepad.exe")) + QStringLiteral(" をコピーしました。")}));
         EXPECT_EQ(ReadBytes(Inst(QStringLiteral("Tidebook.exe"))), QByteArrayLiteral("MZ new Tidebook"));
         EXPECT_EQ(ReadBytes(Inst(QStringLiteral("Tacklepad.exe"))), QByteArrayLiteral("MZ new Tacklepad"));
 
@@ -143,9 +119,8 @@ TEST_P(VUpChainTest, WholeChain) {
             c.memo ? QStringList{QStringLiteral("ファイルはこのフォルダーの \\Back　にバックアップされました")}
                    : QStringList{QStringLiteral("「TIDEJOURNAL.FDB」がない場合、新規で作成しました"),
                                  QStringLiteral("ファイルが有った場合 \\Back　にバックアップされました。")};
-        EXPECT_EQ(NewLines(),
-                  backupReport +
-                      QStringList({kSep, QStringLiteral("データベースのフィールドをチェックします。"), QString()}));
+        EXPECT_EQ(NewLines(), backupReport + QStringList({kSep, QStringLiteral("データベースのフィールドをチェックします。"),
+                                                          QString()}));
         EXPECT_EQ(w.BackData(), 0);
         EXPECT_EQ(w.BackMemo(), c.memo ? 0 : 10);
 
@@ -172,8 +147,7 @@ TEST_P(VUpChainTest, WholeChain) {
         CloseWindow();
         const Snapshot after = Look(catchRec);
         EXPECT_EQ(after.fishData, UpgradedFishDataColumns());
-        EXPECT_EQ(after.syubetu,
-                  (QStringList{QStringLiteral("S00_NO 8 0 0 -"), QStringLiteral("S01_SYUBETU 37 20 0 -")}));
+        EXPECT_EQ(after.syubetu, (QStringList{QStringLiteral("S00_NO 8 0 0 -"), QStringLiteral("S01_SYUBETU 37 20 0 -")}));
         EXPECT_EQ(after.syubetuCount, QStringList{QStringLiteral("0")});
         EXPECT_EQ(after.rows, OldRows());
         // The memo database: kept as it was, or the one from CopyFiles.
@@ -196,13 +170,14 @@ INSTANTIATE_TEST_SUITE_P(EveryCheckResult, VUpChainTest, ::testing::ValuesIn(Cas
 TEST_F(VUpTest, StatementTextsAreSentExactly) {
     // Written out character by character: "\t" is the tab (code 9) between
     // each column name and its type.
-    EXPECT_EQ(upgrade::AddFieldsSql(), QString::fromLatin1(" alter table FISH_DATA   "
-                                                           "add  TIME1_L\tINTEGER,  add  TIME1_T\tINTEGER,  "
-                                                           "add  TIME1_W\tINTEGER,  add  TIME1_H\tINTEGER,  "
-                                                           "add  TIME2_L\tINTEGER,  add  TIME2_T\tINTEGER,  "
-                                                           "add  TIME2_W\tINTEGER,  add  TIME2_H\tINTEGER,  "
-                                                           "add  TIME3_L\tINTEGER,  add  TIME3_T\tINTEGER,  "
-                                                           "add  TIME3_W\tINTEGER,  add  TIME3_H\tINTEGER  "));
+    EXPECT_EQ(upgrade::AddFieldsSql(),
+              QString::fromLatin1(" alter table FISH_DATA   "
+                                  "add  TIME1_L\tINTEGER,  add  TIME1_T\tINTEGER,  "
+                                  "add  TIME1_W\tINTEGER,  add  TIME1_H\tINTEGER,  "
+                                  "add  TIME2_L\tINTEGER,  add  TIME2_T\tINTEGER,  "
+                                  "add  TIME2_W\tINTEGER,  add  TIME2_H\tINTEGER,  "
+                                  "add  TIME3_L\tINTEGER,  add  TIME3_T\tINTEGER,  "
+                                  "add  TIME3_W\tINTEGER,  add  TIME3_H\tINTEGER  "));
     EXPECT_EQ(upgrade::CreateTableSql(),
               QString::fromLatin1(" CREATE TABLE SYUBETU     ( S00_NO\tINTEGER,       S01_SYUBETU\tVARCHAR(20) )"));
     EXPECT_EQ(upgrade::FieldTestSql(), QStringLiteral(" select TIME1_L from FISH_DATA "));
@@ -246,8 +221,8 @@ TEST_F(VUpTest, SecondRoundReplacesTheBackup) {
     NewLines();
     Click("Btn_AllCheck");
     EXPECT_EQ(NewLines(), (QStringList{QStringLiteral("Timeフィールドは正常にアップデートできました"), kSep,
-                                       QStringLiteral("SyuBetuフィールドは正常にアップデートできました"), kSep,
-                                       QStringLiteral("再度アップデートをチェックしてください。"), kSep}));
+                                                  QStringLiteral("SyuBetuフィールドは正常にアップデートできました"), kSep,
+                                                  QStringLiteral("再度アップデートをチェックしてください。"), kSep}));
     EXPECT_FALSE(Window().UpgradeCompleted());
     EXPECT_EQ(Enabled(), "Btn_V_Up Btn_AllCheck Btn_Close");
 
