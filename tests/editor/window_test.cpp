@@ -446,8 +446,9 @@ TEST_F(WindowTest, CaptionsStayInsideTheirFrames) {
         for (int i = 0; i < g->Items().size(); ++i) {
             QRadioButton* b = g->Button(i);
             EXPECT_LE(b->sizeHint().width(), b->width()) << b->text().toStdString();
-            if (i + 1 < g->Items().size() && g->Button(i + 1)->y() == b->y())
+            if (i + 1 < g->Items().size() && g->Button(i + 1)->y() == b->y()) {
                 EXPECT_GE(g->Button(i + 1)->x() - (b->x() + b->sizeHint().width()), 2) << b->text().toStdString();
+            }
             EXPECT_LE(b->geometry().right(), g->width() - 2);
         }
     }
