@@ -313,7 +313,7 @@ QImage DecodeBmp(QIODevice* device, const BmpDecodeOptions& o) {
     CheckCancel(o);
     const int outWidth = (size.width() + o.step - 1) / o.step;
     const int outHeight = (size.height() + o.step - 1) / o.step;
-    QImage image(outWidth, outHeight, QImage::Format_RGB32);
+    QImage image = NewPictureImage(outWidth, outHeight);
     if (image.isNull()) throw Error(NoMemoryForPictureText(size.width(), size.height()));
     if (h.compression == kBiRle8 || h.compression == kBiRle4) return DecodeRle(device, h, o, std::move(image));
     return DecodeRows(device, h, o, std::move(image));

@@ -7,6 +7,9 @@
 #include <QSaveFile>
 #include <QtEndian>
 #include <algorithm>
+#include <cstdlib>
+#include <mutex>
+#include <sys/mman.h>
 
 #include "platform/BmpDecoder.h"
 #include "platform/Error.h"
@@ -15,6 +18,71 @@
 namespace platform {
 
 namespace {
+
+// Memory for large pictures. Fresh memory is the cost that grows with the
+// picture: every page must be faulted in and cleared (on a virtual machine
+// the host may have to supply it again), and small pages make writing a
+// large picture slow through address-translation misses. So large pictures
+// get huge pages where the system offers them, and the block of a large
+// picture that is released is kept for the next one (the next photo of a
+// series), handed back to the system lazily (MADV_FREE): the kernel takes
+// its pages whenever memory runs short, and until then the next picture
+// reuses them without faulting.
+class LargeBlocks {
+public:
+    static constexpr size_t kHugePage = size_t(2) << 20;
+    // Below this a picture gets ordinary memory from QImage.
+    static constexpr size_t kLarge = 2 * kHugePage;
+
+    static void* Take(size_t bytes) {
+        const size_t rounded = Rounded(bytes);
+        void* stale = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            // A spare block fits when it is not far larger than needed.
+            if (spare_ && spareBytes_ >= rounded && spareBytes_ <= 2 * rounded) {
+                void* p = spare_;
+                spare_ = nullptr;
+                return p;
+            }
+            // Otherwise it goes before the new block is taken, so that both
+            // are never held at once.
+            stale = spare_;
+            spare_ = nullptr;
+        }
+        std::free(stale);
+        void* memory = std::aligned_alloc(kHugePage, rounded);
+        if (!memory) return nullptr;
+#ifdef MADV_HUGEPAGE
+        madvise(memory, rounded, MADV_HUGEPAGE);
+#endif
+        return memory;
+    }
+
+    // Gives back a block of `bytes` (as asked of Take).
+    static void Give(void* memory, size_t bytes) {
+        const size_t rounded = Rounded(bytes);
+#ifdef MADV_FREE
+        madvise(memory, rounded, MADV_FREE);
+#endif
+        void* stale = memory;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (!spare_ || spareBytes_ < rounded) {
+                stale = spare_;
+                spare_ = memory;
+                spareBytes_ = rounded;
+            }
+        }
+        std::free(stale);
+    }
+
+private:
+    static size_t Rounded(size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
+    static inline std::mutex mutex_;
+    static inline void* spare_ = nullptr;
+    static inline size_t spareBytes_ = 0;
+};
 
 // A JPEG file larger than this is refused before it is read into memory;
 // the largest picture we accept compresses to far less.
@@ -151,6 +219,32 @@ QString PictureTooLargeText(int64_t width, int64_t height) {
         .arg(height)
         .arg(kMaxPictureSide)
         .arg(JapaneseCount(kMaxPicturePixels));
+}
+
+QImage NewPictureImage(int width, int height) {
+    const size_t bytesPerLine = size_t(width) * 4;
+    const size_t bytes = bytesPerLine * size_t(height);
+    if (bytes < LargeBlocks::kLarge) return QImage(width, height, QImage::Format_RGB32);
+    void* memory = LargeBlocks::Take(bytes);
+    if (!memory) return {};
+    struct Block {
+        void* memory;
+        size_t bytes;
+    };
+    auto* block = new Block{memory, bytes};
+    QImage image(
+        static_cast<uchar*>(memory), width, height, static_cast<qsizetype>(bytesPerLine), QImage::Format_RGB32,
+        [](void* b) {
+            auto* owned = static_cast<Block*>(b);
+            LargeBlocks::Give(owned->memory, owned->bytes);
+            delete owned;
+        },
+        block);
+    if (image.isNull()) {
+        LargeBlocks::Give(memory, bytes);
+        delete block;
+    }
+    return image;
 }
 
 QString CancelledPictureText() { return QStringLiteral("画像の読み込みを取り消しました"); }

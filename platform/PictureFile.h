@@ -44,6 +44,11 @@ QString PictureTooLargeText(int64_t width, int64_t height);
 QString NoMemoryForPictureText(int64_t width, int64_t height);
 QString CancelledPictureText();
 
+// A Format_RGB32 image for a reader to fill, null when there is no memory
+// for it. Large pictures get huge pages, and the memory of the last one let
+// go is kept for the next (see PictureFile.cpp).
+QImage NewPictureImage(int width, int height);
+
 // Qt refuses to read images above its allocation limit (128 MB by default,
 // about 5,800 x 5,800 pixels), far below the pictures we accept. Raises it to
 // fit the largest accepted picture. The editor's window calls it when it is

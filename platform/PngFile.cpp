@@ -59,7 +59,7 @@ Transparent16 FindTransparent16(const QByteArray& data) {
 // colour, brought to 8 bits.
 QImage ApplyTransparent16(const QImage& opaque, const Transparent16& t) {
     const QImage wide = opaque.convertToFormat(QImage::Format_RGBX64);
-    QImage out(wide.size(), QImage::Format_RGB32);
+    QImage out = NewPictureImage(wide.width(), wide.height());
     if (wide.isNull() || out.isNull()) throw Error(NoMemoryForPictureText(opaque.width(), opaque.height()));
     for (int y = 0; y < wide.height(); ++y) {
         const auto* in = reinterpret_cast<const QRgba64*>(wide.constScanLine(y));
@@ -79,7 +79,7 @@ QImage ApplyTransparent16(const QImage& opaque, const Transparent16& t) {
 // opaque pixel keeps its colour and a clear one becomes pure white.
 QImage ComposeOnWhite(const QImage& source) {
     const QImage argb = source.convertToFormat(QImage::Format_ARGB32);
-    QImage out(argb.size(), QImage::Format_RGB32);
+    QImage out = NewPictureImage(argb.width(), argb.height());
     if (argb.isNull() || out.isNull()) throw Error(NoMemoryForPictureText(source.width(), source.height()));
     for (int y = 0; y < argb.height(); ++y) {
         const auto* in = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
