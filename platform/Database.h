@@ -198,13 +198,13 @@ public:
     // Closes the cursor and drops the prepared statement.
     void Close();
     bool IsOpen() const { return open_; }
+    // Close without raising: the statement is forgotten even when the
+    // engine fails to free it.
+    void CloseQuietly() noexcept;
 
 private:
     friend class Database;
     void Run(bool asSelect);
-    // Close without raising: the statement is forgotten even when the
-    // engine fails to free it.
-    void CloseQuietly() noexcept;
     void Forget() {
         handle_ = 0;
         open_ = false;

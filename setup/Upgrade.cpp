@@ -97,15 +97,7 @@ std::optional<Step> Runner::NextAfter(Step step) const {
     return *(it + 1);
 }
 
-void Runner::CloseQuery() noexcept {
-    try {
-        query_.Close();
-    } catch (...) {
-    }
-}
-
 void Runner::Release() noexcept {
-    CloseQuery();
     try {
         db_.Disconnect();
     } catch (...) {
@@ -129,19 +121,33 @@ OpenResult Runner::EnsureOpen() {
     return r;
 }
 
+void Runner::SetStatement(const QString& sql) {
+    query_.Close();
+    query_.SQL() = QStringList{sql};
+}
+
 std::optional<platform::StatementError> Runner::TestSelect(const QString& sql) {
     try {
-        query_.Close();
-        query_.SQL() = QStringList{sql};
+        SetStatement(sql);
         query_.Open();
         return std::nullopt;
     } catch (const platform::StatementError& e) {
-        CloseQuery();
+        query_.CloseQuietly();
         return e;
     } catch (...) {
-        CloseQuery();
+        query_.CloseQuietly();
         return platform::StatementError(platform::CurrentExceptionText(), platform::StatementFailure::Other);
     }
+}
+
+Runner::Inspection Runner::Inspect() {
+    Inspection i;
+    i.fieldsFailure = TestSelect(FieldTestSql());
+    i.tableFailure = TestSelect(TableTestSql());
+    i.found.fieldsMissing = i.fieldsFailure.has_value();
+    i.found.tableMissing = i.tableFailure.has_value();
+    i.found.memoDbMissing = !platform::FileExists(installation::InstFile(instDir_, kMemoDb));
+    return i;
 }
 
 StatementResult Runner::Execute(const QString& sql) {
@@ -149,8 +155,7 @@ StatementResult Runner::Execute(const QString& sql) {
     r.open = EnsureOpen();
     if (!r.open.ok) return r;
     try {
-        query_.Close();
-        query_.SQL() = QStringList{sql};
+        SetStatement(sql);
         query_.ExecQuery();
         tr_.CommitRetaining();
         r.ok = true;
@@ -164,7 +169,7 @@ StatementResult Runner::Execute(const QString& sql) {
     // Metadata statements leave rows in the system tables until their
     // transaction ends: without the roll-back a second try would meet the
     // first one's rows.
-    CloseQuery();
+    query_.CloseQuietly();
     tr_.RollbackAfterFailure();
     return r;
 }
@@ -260,11 +265,9 @@ CheckResult Runner::Check() {
         completed_ = false;
         return r;
     }
-    // Any failure of a test counts as missing, as the steps that follow will
-    // tell what is wrong when they cannot add it.
-    r.found.fieldsMissing = TestSelect(FieldTestSql()).has_value();
-    r.found.tableMissing = TestSelect(TableTestSql()).has_value();
-    r.found.memoDbMissing = !platform::FileExists(installation::InstFile(instDir_, kMemoDb));
+    // A test that fails counts as missing: the steps that follow will tell
+    // what is wrong when they cannot add it.
+    r.found = Inspect().found;
     lastCheck_ = r.found;
     completed_ = r.found.NothingMissing();
     return r;
@@ -302,18 +305,17 @@ RecheckResult Runner::Recheck() {
         completed_ = false;
         return r;
     }
-    const auto look = [&](const QString& sql, bool added) {
-        const std::optional<platform::StatementError> failure = TestSelect(sql);
-        if (!failure) return true;
-        if (added || failure->Failure() == platform::StatementFailure::Damaged) {
-            r.damageSuspected = true;
-            if (r.engineText.isEmpty()) r.engineText = failure->Message();
-        }
-        return false;
+    const Inspection i = Inspect();
+    r.found = i.found;
+    // Missing after a step said it was added, or failing as a damaged file
+    // does: another pass would only find the same.
+    const auto note = [&](const std::optional<platform::StatementError>& failure, bool added) {
+        if (!failure || !(added || failure->Failure() == platform::StatementFailure::Damaged)) return;
+        r.damageSuspected = true;
+        if (r.engineText.isEmpty()) r.engineText = failure->Message();
     };
-    r.fieldsPresent = look(FieldTestSql(), fieldsAdded_);
-    r.tablePresent = look(TableTestSql(), tableAdded_);
-    r.memoDbPresent = platform::FileExists(installation::InstFile(instDir_, kMemoDb));
+    note(i.fieldsFailure, fieldsAdded_);
+    note(i.tableFailure, tableAdded_);
     completed_ = r.Complete();
     return r;
 }

@@ -115,15 +115,13 @@ struct CheckResult {
 
 struct RecheckResult {
     OpenResult open;  // not ok: no recheck was made
-    bool fieldsPresent = false;
-    bool tablePresent = false;
-    bool memoDbPresent = false;
+    CheckFindings found;
     // Something that a step of this upgrade reported as added is missing, or
     // a test failed in a way that points to a damaged file: another pass
     // would only find the same.
     bool damageSuspected = false;
     QString engineText;  // of the test that failed, when damage is suspected
-    bool Complete() const { return fieldsPresent && tablePresent && memoDbPresent; }
+    bool Complete() const { return open.ok && found.NothingMissing(); }
 };
 
 class Runner {
@@ -173,9 +171,16 @@ private:
     OpenResult EnsureOpen();
     // Lets go of the database; a failure to detach is of no use to anyone.
     void Release() noexcept;
-    void CloseQuery() noexcept;
+    void SetStatement(const QString& sql);
     // Runs a select; the failure when it raised one.
     std::optional<platform::StatementError> TestSelect(const QString& sql);
+    // What the check and the recheck look for, in an open database: any
+    // failure of a test counts as missing, and is kept for the recheck.
+    struct Inspection {
+        CheckFindings found;
+        std::optional<platform::StatementError> fieldsFailure, tableFailure;
+    };
+    Inspection Inspect();
     StatementResult Execute(const QString& sql);
     FileBackup BackUpFile(const QString& name, const QString& folderError, const QDateTime& now);
 

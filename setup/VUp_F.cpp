@@ -431,15 +431,15 @@ void TVUpF::Btn_AllCheckClick() {
         Btn_V_Up->setEnabled(true);
         return;
     }
-    if (r.fieldsPresent) {
+    if (!r.found.fieldsMissing) {
         AddLine(QStringLiteral("Timeフィールドは正常にアップデートできました"));
         AddSeparator();
     }
-    if (r.tablePresent) {
+    if (!r.found.tableMissing) {
         AddLine(QStringLiteral("SyuBetuフィールドは正常にアップデートできました"));
         AddSeparator();
     }
-    if (r.memoDbPresent) {
+    if (!r.found.memoDbMissing) {
         AddLine(QStringLiteral("Memoデータベースは正常にコピーできました。"));
         AddSeparator();
     }

@@ -115,7 +115,7 @@ TEST_F(UpgradeTest, FailedFieldAdditionIsRolledBackAndGoesThroughAgain) {
     EXPECT_EQ(failing, 0);
     const upgrade::StatementResult retried = runner.AddFields();
     EXPECT_TRUE(retried.ok) << retried.engineText.toStdString();
-    EXPECT_TRUE(runner.Recheck().fieldsPresent);
+    EXPECT_FALSE(runner.Recheck().found.fieldsMissing);
     runner.Connection().Disconnect();
     EXPECT_EQ(Look(Inst(QStringLiteral("CATCHREC.FDB"))).fishData, UpgradedFishDataColumns());
 }
