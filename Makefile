@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run run-setup test package bench fuzz clean
+.PHONY: deps configure build run run-setup test test-sanitize package bench fuzz fuzz-long clean
 
 deps:
 	@scripts/deps.sh
@@ -26,6 +26,15 @@ run-setup: build
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
+# The whole suite again in a second tree built with AddressSanitizer and
+# UndefinedBehaviorSanitizer (compiled and linked with them): any report,
+# a leak included, fails its test. tests/sanitize/lsan.supp lists the leaks
+# inside Qt, the font system and the Firebird client that the programs cannot
+# free; the Firebird engine library itself is not instrumented.
+SANITIZE_BUILD ?= build-sanitize
+test-sanitize: deps
+	@scripts/test-sanitize.sh $(SANITIZE_BUILD) $(JOBS)
+
 # The two Debian packages in $(BUILD)/, tacklepad_*.deb and tidesetup_*.deb
 # (apt-get install ./<file>.deb); old ones are removed first.
 package: build
@@ -40,6 +49,13 @@ bench: build
 FUZZ_SECONDS ?= 60
 fuzz:
 	@fuzz/run.sh $(FUZZ_SECONDS)
+
+# A long run of every fuzz target: FUZZ_RUNS executions each (default 10^7),
+# the grown corpora kept in FUZZ_CORPUS_DIR (default ~/.cache/tacklepad-fuzz)
+# and, with FUZZ_MERGE=1, merged (minimised) into the seeds in fuzz/corpus/.
+# FUZZ_TARGETS picks some of them. Not part of the tests; see fuzz/long.sh.
+fuzz-long:
+	@fuzz/long.sh
 
 clean:
 	rm -rf $(BUILD)
