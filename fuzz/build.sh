@@ -35,16 +35,17 @@ FUZZ_CXX=("${CXX_FUZZ:-clang++}")
 command -v ccache >/dev/null && FUZZ_CXX=(ccache "${FUZZ_CXX[@]}")
 FUZZ_FLAGS=(-std=c++20 -g -O1 -fPIC -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -I.)
 fuzz_build() {
-  local target=$1 bin=$2 qt objdir src obj objects=()
-  read -r -a qt <<<"$(pkg-config --cflags --libs Qt6Gui Qt6Core)"
+  local target=$1 bin=$2 qtc qtl objdir src obj objects=()
+  read -r -a qtc <<<"$(pkg-config --cflags Qt6Gui Qt6Core)"
+  read -r -a qtl <<<"$(pkg-config --libs Qt6Gui Qt6Core)"
   objdir="$(dirname "$bin")/obj"
   mkdir -p "$objdir"
   for src in "${FUZZ_SOURCES[@]}" "fuzz/${target}_fuzz.cpp"; do
     obj="$objdir/$(basename "${src%.cpp}").o"
-    "${FUZZ_CXX[@]}" "${FUZZ_FLAGS[@]}" "${qt[@]}" -c "$src" -o "$obj"
+    "${FUZZ_CXX[@]}" "${FUZZ_FLAGS[@]}" "${qtc[@]}" -c "$src" -o "$obj"
     objects+=("$obj")
   done
-  "${CXX_FUZZ:-clang++}" -fsanitize=fuzzer,address,undefined "${objects[@]}" "${qt[@]}" -ljpeg -o "$bin"
+  "${CXX_FUZZ:-clang++}" -fsanitize=fuzzer,address,undefined "${objects[@]}" "${qtl[@]}" -ljpeg -o "$bin"
 }
 
 # The preview takes every kind: the bitmap and JPEG seeds as well as its own.
