@@ -3,11 +3,12 @@
 # pictures of every kind the loaders take, made with libjpeg's own tools and
 # by hand where no tool writes them (RLE with gaps, wide bit fields, a short
 # OS/2 palette, 16-bit PNG with a transparent colour, top-down RLE). The
-# corpora are kept in the tree; run this again only to renew them.
+# corpora are kept in the tree; run this again only to renew them. Inputs
+# that a long fuzz run merged in (named by their SHA-1) are kept.
 set -euo pipefail
 cd "$(dirname "$0")"
 SEEDS=corpus
-rm -rf "$SEEDS"
+[ ! -d "$SEEDS" ] || find "$SEEDS" -regextype posix-extended -type f ! -regex '.*/[0-9a-f]{40}' -delete
 mkdir -p "$SEEDS/jpeg" "$SEEDS/bmp" "$SEEDS/preview"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
