@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "bench/child_process.h"
-#include "platform/PictureFile.h"
+#include "platform/imaging/PictureFile.h"
 #include "tests/support/JpegWriter.h"
 
 namespace {

@@ -19,13 +19,13 @@
 #include "editor/resources/Art.h"
 #include "editor/rig/ToolCodes.h"
 #include "editor/window/Controls.h"
-#include "editor/window/Surface.h"
+#include "editor/window/Cursors.h"
 #include "editor/window/DesktopIntegration.h"
+#include "editor/window/Surface.h"
 #include "editor/window/VersionInfo.h"
-#include "platform/Application.h"
-#include "platform/Cursors.h"
-#include "platform/Error.h"
-#include "platform/PictureFile.h"
+#include "platform/core/Application.h"
+#include "platform/core/Error.h"
+#include "platform/imaging/PictureFile.h"
 
 namespace {
 
@@ -322,9 +322,9 @@ void TForm_Main::Button1Click() { close(); }
 
 void TForm_Main::LoadToolCursor(int code, const QString& name) {
     QCursor cursor;
-    if (!platform::LoadCursorResource(name, &cursor))
+    if (!editor::LoadCursorResource(name, &cursor))
         throw platform::Error(QStringLiteral("カーソル「%1」を読み込めません").arg(name));
-    platform::Screen::RegisterCursor(code, cursor);
+    editor::Screen::RegisterCursor(code, cursor);
 }
 
 QString TForm_Main::GetFileVersionText() { return ReadFileVersionText(QStringLiteral(":/version/version.txt")); }

@@ -13,6 +13,8 @@
 //   window/Surface.*         the drawing surface: its bitmap, pointer
 //                            events and accessible description
 //   window/Palette.cpp       rig tool palette
+//   window/Cursors.*         the screen-cursor registry and the cursor
+//                            pictures
 //   window/Undo.cpp          single-step undo
 //   window/PictureIO.*       save, copy, paste, load, clear; picture dialogs
 //   window/TextBox.cpp       the text boxes of both modes
@@ -47,8 +49,8 @@
 #include <vector>
 
 #include "editor/map/Breakwater.h"
-#include "platform/Snapshot.h"
-#include "platform/Types.h"
+#include "platform/imaging/Snapshot.h"
+#include "platform/imaging/Types.h"
 #include "ui_Main.h"
 
 namespace platform {

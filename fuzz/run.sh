@@ -25,7 +25,7 @@ mkdir -p "$OUT"
 CXX="${CXX_FUZZ:-clang++}"
 FLAGS=(-std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I.)
 read -r -a QT <<<"$(pkg-config --cflags --libs Qt6Gui Qt6Core)"
-SOURCES=(platform/JpegDecoder.cpp platform/BmpDecoder.cpp platform/PictureFile.cpp platform/PngFile.cpp platform/Error.cpp)
+SOURCES=(platform/imaging/*.cpp)  # the whole picture library: it needs Qt Gui and libjpeg only
 
 # Seeds: the corpora kept in fuzz/corpus (made by fuzz/make-seeds.sh). The
 # preview takes every kind: the bitmap and JPEG seeds as well as its own.

@@ -8,7 +8,7 @@
 #include "editor/map/Symbols.h"
 #include "editor/resources/Art.h"
 #include "editor/window/Controls.h"
-#include "platform/Canvas.h"
+#include "platform/imaging/Canvas.h"
 
 namespace {
 

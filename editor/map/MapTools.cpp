@@ -10,7 +10,7 @@
 #include "editor/rig/ArrowHead.h"
 #include "editor/rig/Figures.h"
 #include "editor/window/Controls.h"
-#include "platform/Canvas.h"
+#include "platform/imaging/Canvas.h"
 
 using editor::Line;
 using enum editor::LineSetCode;

@@ -2,7 +2,7 @@
 // Arrow head at the end of a line, shared by the rig arrow and the map's
 // arrow line. Namespace `editor`, like the other canvas-only drawing routines.
 
-#include "platform/Canvas.h"
+#include "platform/imaging/Canvas.h"
 
 namespace editor {
 

@@ -8,9 +8,9 @@
 #include "editor/rig/Stamps.h"
 #include "editor/rig/ToolCodes.h"
 #include "editor/window/Controls.h"
+#include "editor/window/Cursors.h"
 #include "editor/window/Surface.h"
-#include "platform/Canvas.h"
-#include "platform/Cursors.h"
+#include "platform/imaging/Canvas.h"
 
 using Kind = editor::RigToolKind;
 
@@ -27,7 +27,7 @@ void TForm_Main::_Image1_MouseDown_(QWidget*, Qt::MouseButton, int X, int Y) {
                 editor::DrawRigStamp(SurfaceCanvas(), code, FDownPos.X, FDownPos.Y);
                 FRigTool = editor::kNoRigTool;
                 TakeUndoSnapshot();
-                platform::Screen::SetCursor(platform::crDefault);
+                editor::Screen::SetCursor(editor::crDefault);
                 break;
             case Kind::RodTemplate:
                 // Both rod templates are drawn when chosen; a press afterwards

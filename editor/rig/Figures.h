@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/Canvas.h"
+#include "platform/imaging/Canvas.h"
 
 namespace editor {
 

@@ -2,7 +2,7 @@
 
 #include "editor/rig/Stamps.h"
 #include "editor/rig/ToolCodes.h"
-#include "platform/Cursors.h"
+#include "editor/window/Cursors.h"
 
 namespace editor {
 
@@ -12,7 +12,7 @@ using K = RigToolKind;
 
 // The pencil cursor that every line and arc tool shows.
 constexpr int kPencil = 21;
-constexpr int kArrow = platform::crDefault;
+constexpr int kArrow = editor::crDefault;
 
 // clang-format off
 constexpr RigToolRow kRows[] = {
@@ -46,7 +46,7 @@ constexpr RigToolRow kRows[] = {
     {kEraserSmall, "SpeedButton26", kArrow, true, u"消しゴム　小", u"消しゴム　小", ":/glyphs/rig_26.xpm", K::Eraser},
     {kVerticalThin, "SpeedButton27", kPencil, false, u"垂直　細　ライン", u"垂直　細　ライン", ":/glyphs/rig_27.xpm", K::ConstrainedLine},
     {kHorizontalThin, "SpeedButton28", kPencil, false, u"水平　細　ライン", u"水平　細　ライン", ":/glyphs/rig_28.xpm", K::ConstrainedLine},
-    {kTextTool, "SpeedButton29", platform::crIBeam, false, u"文字入力", u"文字入力", ":/glyphs/rig_29.xpm", K::Text},
+    {kTextTool, "SpeedButton29", editor::crIBeam, false, u"文字入力", u"文字入力", ":/glyphs/rig_29.xpm", K::Text},
     {kArrowTool, "SpeedButton30", kArrow, false, u"矢印", u"矢印", ":/glyphs/rig_30.xpm", K::RecordedStroke},
     {31, "SpeedButton1", 31, true, u"小さい針", u"小さい針　横　左右反転", ":/glyphs/rig_31.xpm", K::Stamp, Draw_H_M_Hari_Mirror},
     {32, "SpeedButton2", 32, true, u"小さい針", u"小さい針　縦　左右反転", ":/glyphs/rig_32.xpm", K::Stamp, Draw_V_M_Hari_Mirror},

@@ -6,7 +6,7 @@
 
 #include <span>
 
-#include "platform/Canvas.h"
+#include "platform/imaging/Canvas.h"
 
 namespace editor {
 

@@ -10,7 +10,7 @@
 #include "editor/rig/RodTemplates.h"
 #include "editor/rig/ToolCodes.h"
 #include "editor/window/Controls.h"
-#include "platform/Canvas.h"
+#include "platform/imaging/Canvas.h"
 
 namespace {
 constexpr platform::Color kMark = platform::colors::Blue;

@@ -15,10 +15,11 @@
 
 #include "editor/Main.h"
 #include "editor/window/PictureIO.h"
-#include "platform/Application.h"
-#include "platform/Dialogs.h"
-#include "platform/Error.h"
-#include "platform/PictureFile.h"
+#include "platform/core/Application.h"
+#include "platform/core/Dialogs.h"
+#include "platform/core/Error.h"
+#include "platform/imaging/FailureTexts.h"
+#include "platform/imaging/PictureFile.h"
 
 namespace editor {
 

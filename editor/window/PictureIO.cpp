@@ -28,10 +28,10 @@
 
 #include "editor/Main.h"
 #include "editor/window/Controls.h"
-#include "platform/Bitmap.h"
-#include "platform/Dialogs.h"
-#include "platform/Error.h"
-#include "platform/PictureFile.h"
+#include "platform/core/Dialogs.h"
+#include "platform/core/Error.h"
+#include "platform/imaging/Bitmap.h"
+#include "platform/imaging/PictureFile.h"
 
 namespace editor {
 

@@ -4,7 +4,7 @@
 
 #include "editor/Main.h"
 #include "editor/window/Controls.h"
-#include "platform/Cursors.h"
+#include "editor/window/Cursors.h"
 
 void TForm_Main::OpenTextBox(QLineEdit* box, int X, int Y) {
     if (box->parentWidget() != Panel_Image) box->setParent(Panel_Image);
@@ -36,7 +36,7 @@ void TForm_Main::CloseTextBox(QLineEdit* box) {
     // Hidden, not only of no size: assistive technology does not announce it.
     box->hide();
     (box == Edit_X ? S_Btn_Default : S2_Btn0)->SetDown();
-    platform::Screen::SetCursor(platform::crDefault);
+    editor::Screen::SetCursor(editor::crDefault);
 }
 
 void TForm_Main::CancelTextBox(QLineEdit* box) {

@@ -5,7 +5,7 @@
 #include <QImage>
 
 #include "editor/rig/ArrowHead.h"
-#include "platform/Canvas.h"
+#include "platform/imaging/Canvas.h"
 
 namespace {
 

@@ -81,7 +81,7 @@ TEST_F(DispatchTest, RigPressByToolCode) {
         EXPECT_EQ(form->FUndoState != 0, c.snapshot);
         EXPECT_EQ(form->Edit_X->width() > 0, c.textBox);
         if (c.code >= 1 && c.code <= 12) {
-            EXPECT_EQ(platform::Screen::Cursor(), platform::crDefault);
+            EXPECT_EQ(editor::Screen::Cursor(), editor::crDefault);
         }
         Release(120, 140);
         EXPECT_EQ(form->FStrokeKind, 0);

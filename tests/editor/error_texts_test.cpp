@@ -17,8 +17,9 @@
 #include "FormFixture.h"
 #include "editor/window/DesktopIntegration.h"
 #include "editor/window/PictureIO.h"
-#include "platform/Error.h"
-#include "platform/PictureFile.h"
+#include "platform/core/Error.h"
+#include "platform/imaging/FailureTexts.h"
+#include "platform/imaging/PictureFile.h"
 #include "support/Cp932.h"
 #include "support/JpegWriter.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "editor/rig/Figures.h"
-#include "platform/Bitmap.h"
+#include "platform/imaging/Bitmap.h"
 
 namespace {
 

@@ -127,7 +127,7 @@ TEST_F(PartsSetTest, TextBoxOpensAtThePressAndEnterDrawsTheText) {
     EXPECT_EQ(form->Edit_Y->geometry(), QRect(0, 0, 0, 0));
     EXPECT_TRUE(form->S2_Btn0->isChecked());
     EXPECT_EQ(form->FMapTool, 108);  // the next press opens the box again
-    EXPECT_EQ(platform::Screen::Cursor(), platform::crDefault);
+    EXPECT_EQ(editor::Screen::Cursor(), editor::crDefault);
     EXPECT_NE(form->FUndoState, 0);
 
     Press(300, 300);

@@ -10,7 +10,7 @@
 
 #include "FormFixture.h"
 #include "editor/window/PictureIO.h"
-#include "platform/PictureFile.h"
+#include "platform/imaging/PictureFile.h"
 #include "support/JpegWriter.h"
 
 namespace {

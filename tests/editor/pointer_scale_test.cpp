@@ -158,7 +158,7 @@ TEST_F(PointerSweep, ToolCursorsKeepTheirSizeAgainstTheDrawing) {
     const qreal ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
     for (int code : {1, 8, 21, 25}) {
         SCOPED_TRACE(code);
-        const QCursor c = platform::Screen::CursorFor(code);
+        const QCursor c = editor::Screen::CursorFor(code);
         const QPixmap pm = c.pixmap();
         ASSERT_FALSE(pm.isNull());
         EXPECT_DOUBLE_EQ(pm.devicePixelRatio(), ratio);
@@ -166,8 +166,8 @@ TEST_F(PointerSweep, ToolCursorsKeepTheirSizeAgainstTheDrawing) {
         EXPECT_EQ(pm.size(), QSize(qRound(32 * ratio), qRound(32 * ratio)));
     }
     // Hot spots stay in the picture's own pixels.
-    EXPECT_EQ(platform::Screen::CursorFor(21).hotSpot(), QPoint(0, 31));
-    EXPECT_EQ(platform::Screen::CursorFor(25).hotSpot(), QPoint(15, 15));
+    EXPECT_EQ(editor::Screen::CursorFor(21).hotSpot(), QPoint(0, 31));
+    EXPECT_EQ(editor::Screen::CursorFor(25).hotSpot(), QPoint(15, 15));
 }
 
 // The same tests in a child process at each scale factor.

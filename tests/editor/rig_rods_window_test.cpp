@@ -33,7 +33,7 @@ TEST_F(RodButtons, ChoosingDrawsTheTemplateAndThePressCompletesIt) {
         const QImage want = Drawn(original, c.draw);
         EXPECT_EQ(Differences(Picture(), want), "") << "drawn at once, over the picture";
         EXPECT_TRUE(form->Label_Buhin->text().isEmpty());
-        EXPECT_EQ(platform::Screen::Cursor(), platform::crDefault);
+        EXPECT_EQ(editor::Screen::Cursor(), editor::crDefault);
         EXPECT_EQ(form->FUndoState, 0) << "choosing takes no snapshot";
 
         Choose(c.code);

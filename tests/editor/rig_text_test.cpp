@@ -67,7 +67,7 @@ TEST_F(RigText, EnterInAnEmptyBox) {
     EXPECT_EQ(Differences(Picture(), original), "");
     EXPECT_EQ(form->Edit_X->geometry(), QRect(0, 0, 0, 0));
     EXPECT_TRUE(form->S_Btn_Default->isChecked());
-    EXPECT_EQ(platform::Screen::Cursor(), platform::crDefault);
+    EXPECT_EQ(editor::Screen::Cursor(), editor::crDefault);
     EXPECT_EQ(form->FUndoState, 2);
     EXPECT_FALSE(form->FUndoCurrent.IsEmpty());
     EXPECT_EQ(form->FRigTool, 29);

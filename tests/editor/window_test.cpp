@@ -16,7 +16,7 @@
 
 #include "FormFixture.h"
 #include "editor/window/VersionInfo.h"
-#include "platform/Error.h"
+#include "platform/core/Error.h"
 
 namespace {
 
@@ -179,8 +179,8 @@ TEST_F(WindowTest, ToolCursorsAreRegisteredWithTheirHotSpots) {
                                           {31, {14, 3}}, {32, {2, 0}},  {33, {29, 4}}, {34, {4, 0}}};
     for (const auto& [code, spot] : hot) {
         SCOPED_TRACE(code);
-        ASSERT_TRUE(platform::Screen::HasCursor(code));
-        const QCursor c = platform::Screen::CursorFor(code);
+        ASSERT_TRUE(editor::Screen::HasCursor(code));
+        const QCursor c = editor::Screen::CursorFor(code);
         EXPECT_EQ(c.hotSpot(), spot);
         EXPECT_EQ(c.pixmap().size(), QSize(32, 32));
     }

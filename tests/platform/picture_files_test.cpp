@@ -25,13 +25,13 @@
 
 #include <jpeglib.h>
 
-#include "platform/Bitmap.h"
-#include "platform/BmpDecoder.h"
+#include "platform/core/Error.h"
+#include "platform/imaging/Bitmap.h"
+#include "platform/imaging/BmpDecoder.h"
+#include "platform/imaging/JpegDecoder.h"
+#include "platform/imaging/PictureFile.h"
 #include "support/BmpBytes.h"
 #include "support/JpegWriter.h"
-#include "platform/Error.h"
-#include "platform/JpegDecoder.h"
-#include "platform/PictureFile.h"
 
 namespace {
 

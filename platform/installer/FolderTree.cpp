@@ -1,4 +1,4 @@
-#include "platform/FolderTree.h"
+#include "platform/installer/FolderTree.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -10,7 +10,7 @@
 #include <QMouseEvent>
 #include <QStyle>
 
-#include "platform/Files.h"
+#include "platform/installer/Files.h"
 
 namespace platform {
 

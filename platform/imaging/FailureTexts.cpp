@@ -1,11 +1,9 @@
-#include "platform/Error.h"
+#include "platform/imaging/FailureTexts.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStorageInfo>
 #include <cerrno>
-#include <exception>
-#include <new>
 
 namespace platform {
 
@@ -21,20 +19,6 @@ bool SaysErrno(const QString& systemText, int code) {
 QString Shown(const QString& path) { return QDir::toNativeSeparators(path); }
 
 }  // namespace
-
-QString CurrentExceptionText() {
-    try {
-        throw;
-    } catch (const Error& e) {
-        return e.Message();
-    } catch (const std::bad_alloc&) {
-        return QStringLiteral("メモリーが足りません");
-    } catch (const std::exception& e) {
-        return QStringLiteral("エラーが発生しました\n") + QString::fromLocal8Bit(e.what());
-    } catch (...) {
-        return QStringLiteral("原因のわからないエラーが発生しました");
-    }
-}
 
 QString ReadFailureText(const QString& path, const QString& systemText) {
     const QFileInfo info(path);

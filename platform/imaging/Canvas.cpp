@@ -1,4 +1,4 @@
-#include "platform/Canvas.h"
+#include "platform/imaging/Canvas.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -13,7 +13,7 @@
 #include <numbers>
 #include <vector>
 
-#include "platform/Application.h"
+#include "platform/core/Fonts.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/PictureFile.h"
+#include "platform/imaging/PictureFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -11,9 +11,10 @@
 #include <mutex>
 #include <sys/mman.h>
 
-#include "platform/BmpDecoder.h"
-#include "platform/Error.h"
-#include "platform/JpegDecoder.h"
+#include "platform/core/Error.h"
+#include "platform/imaging/BmpDecoder.h"
+#include "platform/imaging/FailureTexts.h"
+#include "platform/imaging/JpegDecoder.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/JpegDecoder.h"
+#include "platform/imaging/JpegDecoder.h"
 
 #include <QtEndian>
 #include <csetjmp>
@@ -12,8 +12,8 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
-#include "platform/Error.h"
-#include "platform/PictureFile.h"
+#include "platform/core/Error.h"
+#include "platform/imaging/PictureFile.h"
 
 static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "JCS_EXT_BGRA matches Format_RGB32 only on little-endian machines");
 

@@ -1,4 +1,4 @@
-#include "platform/Bitmap.h"
+#include "platform/imaging/Bitmap.h"
 
 namespace platform {
 

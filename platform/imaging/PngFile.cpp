@@ -5,8 +5,9 @@
 #include <QImageReader>
 #include <QtEndian>
 
-#include "platform/Error.h"
-#include "platform/PictureFile.h"
+#include "platform/core/Error.h"
+#include "platform/imaging/FailureTexts.h"
+#include "platform/imaging/PictureFile.h"
 
 namespace platform {
 

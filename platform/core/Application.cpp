@@ -1,12 +1,11 @@
-#include "platform/Application.h"
+#include "platform/core/Application.h"
 
 #include <QFont>
-#include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QTranslator>
 
-#include "platform/Dialogs.h"
-#include "platform/Error.h"
+#include "platform/core/Dialogs.h"
+#include "platform/core/Error.h"
 
 namespace platform {
 
@@ -83,22 +82,6 @@ void InstallUiFont() {
     QFont f = QApplication::font();
     f.setFamilies({QStringLiteral("ＭＳ Ｐゴシック")});
     QApplication::setFont(f);
-}
-
-void InstallFontSubstitutions() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    QFont::insertSubstitution(QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"));
-    QFont::insertSubstitution(QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic"));
-}
-
-QFont UiFont(int pixelHeight, bool bold) {
-    InstallFontSubstitutions();
-    QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
-    f.setPixelSize(pixelHeight);
-    f.setBold(bold);
-    return f;
 }
 
 }  // namespace platform

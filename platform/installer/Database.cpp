@@ -1,4 +1,4 @@
-#include "platform/Database.h"
+#include "platform/installer/Database.h"
 
 // ibase.h supplies the types and constants of the client interface; the
 // functions themselves are looked up in the library at run time.
@@ -19,7 +19,7 @@
 #include <type_traits>
 #include <unistd.h>
 
-#include "platform/Error.h"
+#include "platform/core/Error.h"
 
 namespace platform {
 

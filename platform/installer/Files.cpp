@@ -1,4 +1,4 @@
-#include "platform/Files.h"
+#include "platform/installer/Files.h"
 
 #include <QDir>
 #include <QFile>

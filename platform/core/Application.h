@@ -12,6 +12,8 @@
 #include <QString>
 #include <utility>
 
+#include "platform/core/Fonts.h"
+
 namespace platform {
 
 class Application : public QApplication {
@@ -66,13 +68,5 @@ auto Guarded(F handler) {
         Application::Guard([&]() { handler(args...); });
     };
 }
-
-// Installs the font substitutions the programs rely on
-// ("ＭＳ Ｐゴシック" -> IPAPGothic). Idempotent.
-void InstallFontSubstitutions();
-
-// The programs' standard control font: "ＭＳ Ｐゴシック" at a character height
-// of `pixelHeight` pixels.
-QFont UiFont(int pixelHeight, bool bold = false);
 
 }  // namespace platform

@@ -7,8 +7,8 @@
 #include <QImage>
 #include <memory>
 
-#include "platform/Canvas.h"
-#include "platform/Snapshot.h"
+#include "platform/imaging/Canvas.h"
+#include "platform/imaging/Snapshot.h"
 
 namespace platform {
 

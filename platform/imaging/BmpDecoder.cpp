@@ -1,12 +1,12 @@
-#include "platform/BmpDecoder.h"
+#include "platform/imaging/BmpDecoder.h"
 
 #include <QIODevice>
 #include <QtEndian>
 #include <algorithm>
 #include <bit>
 
-#include "platform/Error.h"
-#include "platform/PictureFile.h"
+#include "platform/core/Error.h"
+#include "platform/imaging/PictureFile.h"
 
 namespace platform {
 

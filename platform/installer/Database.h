@@ -23,7 +23,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/Error.h"
+#include "platform/core/Error.h"
 
 namespace platform {
 

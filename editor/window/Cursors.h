@@ -7,7 +7,7 @@
 #include <QPixmap>
 #include <QString>
 
-namespace platform {
+namespace editor {
 
 // Built-in cursor codes (negative, as the numbered tool cursors are positive).
 inline constexpr int crDefault = 0;
@@ -37,4 +37,4 @@ QPixmap AtScreenScale(const QPixmap& picture);
 // spot on the same picture pixel. Returns false when there is none.
 bool LoadCursorResource(const QString& name, QCursor* out);
 
-}  // namespace platform
+}  // namespace editor

@@ -1,10 +1,10 @@
-#include "platform/Snapshot.h"
+#include "platform/imaging/Snapshot.h"
 
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
 
-#include "platform/Error.h"
+#include "platform/core/Error.h"
 
 namespace platform {
 

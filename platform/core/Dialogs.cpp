@@ -1,11 +1,11 @@
-#include "platform/Dialogs.h"
+#include "platform/core/Dialogs.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "platform/Application.h"
+#include "platform/core/Application.h"
 
 namespace platform {
 

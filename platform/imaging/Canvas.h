@@ -60,8 +60,8 @@
 #include <QString>
 #include <span>
 
-#include "platform/Snapshot.h"
-#include "platform/Types.h"
+#include "platform/imaging/Snapshot.h"
+#include "platform/imaging/Types.h"
 
 class QImage;
 class QPainter;

@@ -1,4 +1,4 @@
-#include "platform/Cursors.h"
+#include "editor/window/Cursors.h"
 
 #include <QApplication>
 #include <QFile>
@@ -7,7 +7,7 @@
 #include <QScreen>
 #include <map>
 
-namespace platform {
+namespace editor {
 
 namespace {
 std::map<int, QCursor>& Registry() {
@@ -82,4 +82,4 @@ bool LoadCursorResource(const QString& name, QCursor* out) {
     return true;
 }
 
-}  // namespace platform
+}  // namespace editor

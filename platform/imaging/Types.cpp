@@ -1,4 +1,4 @@
-#include "platform/Types.h"
+#include "platform/imaging/Types.h"
 
 #include <cmath>
 #include <limits>
