@@ -282,8 +282,8 @@ void TForm_Main::FormCreate() {
     RigButton(editor::kRodSpinning)->setText(QStringLiteral("Rod\rｽﾋﾟﾆﾝｸﾞﾘｰﾙ"));
     RigButton(editor::kRodRevolving)->setText(QStringLiteral("Rod\r回転ﾘｰﾙ"));
 
-    FStroke.clear();
-    FStroke.reserve(kStrokeCapacity);
+    FDrag.Recorded.clear();
+    FDrag.Recorded.reserve(kStrokeCapacity);
     FMapTool = 0;
 
     BlankSurface({6, 6});
@@ -304,7 +304,7 @@ void TForm_Main::FormShow() {
     Btn_Undo_1->setEnabled(false);
     Btn_Undo_2->setEnabled(false);
     Btn_Clip->setFocus();
-    FStrokeKind = 0;
+    FDrag.Stroke = editor::StrokeKind::None;
     RefreshSizeLabel();
     Label_Var->setText(QStringLiteral("Ver ") + GetFileVersionText());
     Panel_Point->move(512, 59);

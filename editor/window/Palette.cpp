@@ -28,8 +28,7 @@ void TForm_Main::SelectRigTool() {
     editor::Screen::SetCursor(tool->cursor);
     Label_Buhin->setText(QString::fromUtf16(tool->label));
     DescribeSurface();
-    if (FRigTool == editor::kRodSpinning) Draw_Rod_Spinning();
-    if (FRigTool == editor::kRodRevolving) Draw_Rod_Revolving();
+    if (editor::Tool* t = RigToolOf(FRigTool)) t->Chosen(*this, FRigTool);
     Image1->Flush();
 }
 

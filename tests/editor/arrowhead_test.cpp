@@ -4,7 +4,7 @@
 
 #include <QImage>
 
-#include "editor/rig/ArrowHead.h"
+#include "editor/tools/ArrowHead.h"
 #include "platform/imaging/Canvas.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "editor/rig/Figures.h"
+#include "editor/tools/Figures.h"
 #include "platform/imaging/Bitmap.h"
 
 namespace {

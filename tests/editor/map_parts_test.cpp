@@ -44,7 +44,7 @@ TEST_F(PartsSetTest, EachSymbolIsPlacedAtThePressAndIsAnEdit) {
         editor::DrawMapSymbol(want.GetCanvas(), 100 + k, 230, 210);
         const int stateBefore = form->FUndoState;
         Press(230, 210);
-        EXPECT_EQ(form->FDownPos, (platform::TPoint{230, 210}));
+        EXPECT_EQ(form->FDrag.DownPos, (platform::TPoint{230, 210}));
         Release(230, 210);
         EXPECT_EQ(DiffCount(Picture(), want.Image()), 0);
         EXPECT_NE(form->FUndoState, 0);
@@ -95,7 +95,7 @@ TEST_F(PartsSetTest, TextBoxOpensAtThePressAndEnterDrawsTheText) {
     ChooseTool(8);
     Press(100, 150);
     Release(100, 150);
-    EXPECT_EQ(form->FAnchor, (platform::TPoint{100, 150}));
+    EXPECT_EQ(form->FDrag.Anchor, (platform::TPoint{100, 150}));
     EXPECT_EQ(form->Edit_Y->parentWidget(), form->Panel_Image);
     EXPECT_EQ(form->Edit_Y->geometry(), QRect(106, 146, 150, 15));
     EXPECT_TRUE(form->Edit_Y->isVisible());

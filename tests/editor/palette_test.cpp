@@ -5,6 +5,7 @@
 
 #include "FormFixture.h"
 #include "editor/resources/Art.h"
+#include "editor/rig/RigToolKinds.h"
 #include "editor/rig/RigTools.h"
 
 namespace {
@@ -127,7 +128,7 @@ TEST_F(PaletteTest, EveryToolRowIsItsFormButton) {
         EXPECT_EQ(b->parentWidget(), form->Panel_Shikake);
         EXPECT_EQ(b->Glyph().isNull(), tool.glyph == nullptr);
         EXPECT_EQ(b->Glyph().toImage(), editor::RigGlyph(tool.code).toImage());
-        EXPECT_EQ(tool.kind == editor::RigToolKind::Stamp, tool.stamp != nullptr);
+        EXPECT_EQ(tool.make == editor::ToolFactory(editor::MakeTool<editor::StampTool>), tool.stamp != nullptr);
         rows.insert(b);
     }
     for (TSpeedButton* b : form->Panel_Shikake->findChildren<TSpeedButton*>())

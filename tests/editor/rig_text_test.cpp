@@ -40,7 +40,7 @@ TEST_F(RigText, PressOpensTheBoxAtThePressPoint) {
     Choose(29);
     Press(100, 100);
     QLineEdit* box = form->Edit_X;
-    EXPECT_EQ(form->FAnchor, (TPoint{100, 100}));
+    EXPECT_EQ(form->FDrag.Anchor, (TPoint{100, 100}));
     EXPECT_EQ(box->parentWidget(), form->Panel_Image);
     EXPECT_EQ(box->geometry(), QRect(106, 96, 150, 15));
     EXPECT_EQ(box->geometry().topLeft() - Surface()->pos(), QPoint(100, 90));

@@ -99,7 +99,7 @@ TEST_F(WindowTest, StartState) {
     EXPECT_TRUE(form->S_Btn_Default->isChecked());
     EXPECT_EQ(form->FRigTool, 0);
     EXPECT_EQ(form->FUndoState, 0);
-    EXPECT_EQ(form->FStrokeKind, 0);
+    EXPECT_EQ(form->FDrag.Stroke, editor::StrokeKind::None);
     // The rig palette lies in front of the point-map palette.
     const QObjectList& kids = form->children();
     EXPECT_GT(kids.indexOf(form->Panel_Shikake), kids.indexOf(form->Panel_Point));

@@ -1,4 +1,4 @@
-#include "editor/rig/ArrowHead.h"
+#include "editor/tools/ArrowHead.h"
 
 #include <array>
 #include <cmath>
