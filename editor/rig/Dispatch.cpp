@@ -30,10 +30,9 @@ void TForm_Main::_Image1_MouseDown_(QWidget*, Qt::MouseButton, int X, int Y) {
                 platform::Screen::SetCursor(platform::crDefault);
                 break;
             case Kind::RodTemplate:
-                // Both rod templates are drawn when chosen; a press afterwards
-                // completes the edit.
+                // Both rod templates are drawn, and their snapshot taken,
+                // when chosen; a press afterwards only ends the tool.
                 FRigTool = editor::kNoRigTool;
-                TakeUndoSnapshot();
                 break;
             case Kind::RecordedStroke: StrokePress(X, Y); break;
             case Kind::FreeLine:

@@ -30,6 +30,8 @@ void TForm_Main::SelectRigTool() {
     DescribeSurface();
     if (FRigTool == editor::kRodSpinning) Draw_Rod_Spinning();
     if (FRigTool == editor::kRodRevolving) Draw_Rod_Revolving();
+    // A template is an edit of its own: the next undo takes it back alone.
+    if (FRigTool == editor::kRodSpinning || FRigTool == editor::kRodRevolving) TakeUndoSnapshot();
     Image1->Flush();
 }
 
