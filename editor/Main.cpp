@@ -169,10 +169,19 @@ void TForm_Main::WireEvents() {
     connect(Button1, &QPushButton::clicked, this, Guarded([this]() { Button1Click(); }));
     for (TSpeedButton* b : rigButtons_) {
         if (!b) continue;
+        // An open text box is drawn first; that puts the default button
+        // down, so the chosen one is put down again.
         if (b == S_Btn_Default)
-            connect(b, &QToolButton::clicked, this, Guarded([this]() { S_Btn_DefaultClick(); }));
+            connect(b, &QToolButton::clicked, this, Guarded([this]() {
+                        CommitOpenText();
+                        S_Btn_DefaultClick();
+                    }));
         else
-            connect(b, &QToolButton::clicked, this, Guarded([this, b]() { _cursor_sel_(b); }));
+            connect(b, &QToolButton::clicked, this, Guarded([this, b]() {
+                        CommitOpenText();
+                        b->SetDown();
+                        _cursor_sel_(b);
+                    }));
     }
     connect(Panel2, &TPanel::mouseMoved, this, Guarded([this](int x, int y) { Panel2MouseMove(x, y); }));
     connect(Panel_Color, &TPanel::mouseMoved, this, Guarded([this](int x, int y) { Panel_ColorMouseMove(x, y); }));
@@ -187,8 +196,10 @@ void TForm_Main::WireEvents() {
     connect(Button4, &QPushButton::clicked, this, Guarded([this]() { Button4Click(); }));
     connect(Button_Clear, &QPushButton::clicked, this, Guarded([this]() { Button_ClearClick(); }));
 
-    connect(Image1, &TImage::mousePressed, this,
-            Guarded([this](Qt::MouseButton b, int x, int y) { _Image1_MouseDown_(Image1, b, x, y); }));
+    connect(Image1, &TImage::mousePressed, this, Guarded([this](Qt::MouseButton b, int x, int y) {
+                CommitOpenText();
+                _Image1_MouseDown_(Image1, b, x, y);
+            }));
     connect(Image1, &TImage::mouseMoved, this, Guarded([this](int x, int y) { Image1MouseMove(x, y); }));
     connect(Image1, &TImage::mouseReleased, this,
             Guarded([this](Qt::MouseButton b, int x, int y) { Image1MouseUp(b, x, y); }));
@@ -196,9 +207,17 @@ void TForm_Main::WireEvents() {
     Edit_Y->installEventFilter(this);
 
     connect(Btn_Shikake_Or_Point, &QPushButton::clicked, this, Guarded([this]() { Btn_Shikake_Or_PointClick(); }));
-    connect(R_Group1, &TRadioGroup::itemIndexChanged, this, Guarded([this]() { R_Group1Click(); }));
+    connect(R_Group1, &TRadioGroup::itemIndexChanged, this, Guarded([this]() {
+                CommitOpenText();
+                R_Group1Click();
+            }));
     for (TSpeedButton* b : mapButtons_)
-        if (b) connect(b, &QToolButton::clicked, this, Guarded([this, b]() { S2_Btn_Click(b); }));
+        if (b)
+            connect(b, &QToolButton::clicked, this, Guarded([this, b]() {
+                        CommitOpenText();
+                        b->SetDown();
+                        S2_Btn_Click(b);
+                    }));
 }
 
 bool TForm_Main::eventFilter(QObject* watched, QEvent* event) {
@@ -273,7 +292,10 @@ void TForm_Main::mousePressEvent(QMouseEvent* e) {
     // rounded.
     Image1->NotePress(e, this);
     const QPoint p = TImage::PixelUnder(TImage::WindowPosition(e, this));
-    platform::Application::Guard([&]() { _Image1_MouseDown_(this, e->button(), p.x(), p.y()); });
+    platform::Application::Guard([&]() {
+        CommitOpenText();
+        _Image1_MouseDown_(this, e->button(), p.x(), p.y());
+    });
     Image1->Flush();
 }
 
@@ -337,7 +359,8 @@ void TForm_Main::BlankSurface(QPoint topLeft) {
 }
 
 void TForm_Main::RefreshSizeLabel() {
-    Label_Size->setText(QStringLiteral("BitMapのサイズ　%1 * %2").arg(Image1->width()).arg(Image1->height()));
+    platform::Bitmap& picture = Image1->Picture();
+    Label_Size->setText(QStringLiteral("BitMapのサイズ　%1 * %2").arg(picture.Width()).arg(picture.Height()));
 }
 
 bool TForm_Main::IsRigMode() const { return FMode == EditMode::Rig; }

@@ -139,10 +139,10 @@ public:
     void Btn_ClipBordClick();
     void Button4Click();
     // Button4Click for a path already chosen (also the command line and a
-    // dropped file).
-    void LoadPictureFile(const QString& path);
+    // dropped file). True when the picture was loaded.
+    bool LoadPictureFile(const QString& path);
     void Button_ClearClick();
-    // "BitMapのサイズ　" + width + " * " + height of Image1.
+    // "BitMapのサイズ　" + width + " * " + height of the surface's picture.
     void RefreshSizeLabel();
     // The surface becomes a blank white 500 x 500 picture with a fresh
     // canvas, its top-left corner at `topLeft` in the panel; what was drawn
@@ -198,6 +198,10 @@ public:
     // Escape in an open box: closed without drawing its text, the tool back
     // to the default one as after Return; the keyboard goes to the surface.
     void CancelTextBox(QLineEdit* box);
+    // An open box's text is drawn as Return draws it, before anything that
+    // would otherwise lose it or leave it off the picture: a press elsewhere
+    // on the surface, another tool, a save, a copy, a paste or a load.
+    void CommitOpenText();
 
     // The drawing surface's canvas.
     platform::Canvas& SurfaceCanvas();

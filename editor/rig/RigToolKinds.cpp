@@ -229,16 +229,15 @@ void StampTool::Move(ToolEnvironment& env, int code, TPoint at) {
     if (code >= kArrowTool) RecordMove(env, at);
 }
 
+// A template is an edit of its own: the next undo takes it back alone.
 void RodTool::Chosen(ToolEnvironment& env, int code) {
     if (code == kRodSpinning) Draw_Rod_Spinning(env.ToolCanvas());
     if (code == kRodRevolving) Draw_Rod_Revolving(env.ToolCanvas());
-}
-
-// Both rod templates are drawn when chosen; a press afterwards completes the
-// edit.
-void RodTool::Press(ToolEnvironment& env, int, TPoint) {
-    env.BackToArrow();
     env.CommitEdit();
 }
+
+// Both rod templates are drawn, and their snapshot taken, when chosen; a
+// press afterwards only ends the tool.
+void RodTool::Press(ToolEnvironment& env, int, TPoint) { env.BackToArrow(); }
 
 }  // namespace editor

@@ -60,8 +60,8 @@ public:
     void Move(ToolEnvironment& env, int code, TPoint at) override;
 };
 
-// A rod drawn when its button is pressed; a press on the surface then
-// completes the edit.
+// A rod drawn, as an edit of its own, when its button is pressed; a press on
+// the surface then only ends the tool.
 class RodTool : public Tool {
 public:
     void Chosen(ToolEnvironment& env, int code) override;

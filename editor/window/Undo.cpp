@@ -26,6 +26,8 @@ void TForm_Main::Btn_Undo_1Click() {
     if (FUndoState != 2) return;
     FUndoCurrent = FUndoPrevious;
     Image1->RestoreSnapshot(FUndoCurrent);
+    // The picture put back may be of another size (before a load or paste).
+    RefreshSizeLabel();
     Btn_Undo_1->setEnabled(false);
     Btn_Undo_2->setEnabled(false);
 }

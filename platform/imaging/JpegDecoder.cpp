@@ -1,6 +1,7 @@
 #include "platform/imaging/JpegDecoder.h"
 
 #include <QtEndian>
+#include <algorithm>
 #include <csetjmp>
 #include <cstdlib>
 #include <sys/mman.h>
@@ -301,14 +302,123 @@ private:
 [[noreturn]] void Fail(const Decoder* d) {
     switch (d->err.cause) {
         case ErrorManager::kTruncated: throw Error(TruncatedPictureText(PictureKind::Jpeg));
-        case ErrorManager::kUnsupported: throw Error(QStringLiteral("この色の形式の JPEG ファイルは読めません"));
+        case ErrorManager::kUnsupported: throw Error(UnsupportedJpegColoursText());
         case ErrorManager::kCancelled: throw Error(CancelledPictureText());
         case ErrorManager::kDamaged: break;
     }
     throw Error(DamagedPictureText(PictureKind::Jpeg));
 }
 
+// A 16- or 32-bit number of the TIFF block in its byte order.
+uint32_t TiffNumber(const unsigned char* p, int bytes, bool bigEndian) {
+    uint32_t v = 0;
+    for (int i = 0; i < bytes; ++i) v = bigEndian ? (v << 8) | p[i] : v | (uint32_t(p[i]) << (8 * i));
+    return v;
+}
+
+// The orientation tag of an Exif block (the TIFF header and what follows):
+// the first directory's entry 0x0112, a SHORT with one value.
+int TiffOrientation(const unsigned char* tiff, size_t size) {
+    if (size < 8) return 1;
+    const bool big = tiff[0] == 'M' && tiff[1] == 'M';
+    if (!big && !(tiff[0] == 'I' && tiff[1] == 'I')) return 1;
+    if (TiffNumber(tiff + 2, 2, big) != 42) return 1;
+    const uint32_t directory = TiffNumber(tiff + 4, 4, big);
+    if (directory < 8 || directory > size - 2) return 1;
+    const uint32_t entries = TiffNumber(tiff + directory, 2, big);
+    for (uint32_t i = 0; i < entries; ++i) {
+        const size_t at = directory + 2 + size_t(i) * 12;
+        if (at + 12 > size) return 1;
+        if (TiffNumber(tiff + at, 2, big) != 0x0112) continue;
+        const uint32_t type = TiffNumber(tiff + at + 2, 2, big);
+        const uint32_t count = TiffNumber(tiff + at + 4, 4, big);
+        if (type != 3 || count != 1) return 1;
+        const uint32_t value = TiffNumber(tiff + at + 8, 2, big);
+        return value >= 1 && value <= 8 ? static_cast<int>(value) : 1;
+    }
+    return 1;
+}
+
+// Where the pixel (x, y) of the picture as seen comes from in the decoded
+// one: sx = x * xFromX + y * xFromY + xAt, and the same for sy.
+struct SourceMap {
+    int xFromX, xFromY, xAt;
+    int yFromX, yFromY, yAt;
+};
+
+SourceMap SourceMapFor(int orientation, int w, int h) {
+    // w and h are the decoded picture's sides.
+    switch (orientation) {
+        case 2: return {-1, 0, w - 1, 0, 1, 0};       // mirrored left to right
+        case 3: return {-1, 0, w - 1, 0, -1, h - 1};  // upside down
+        case 4: return {1, 0, 0, 0, -1, h - 1};       // mirrored top to bottom
+        case 5: return {0, 1, 0, 1, 0, 0};            // mirrored along the main diagonal
+        case 6: return {0, 1, 0, -1, 0, h - 1};       // to be turned a quarter clockwise
+        case 7: return {0, -1, w - 1, -1, 0, h - 1};  // mirrored along the other diagonal
+        case 8: return {0, -1, w - 1, 1, 0, 0};       // to be turned a quarter anticlockwise
+        default: return {1, 0, 0, 0, 1, 0};
+    }
+}
+
 }  // namespace
+
+int JpegOrientation(const unsigned char* data, size_t size) {
+    if (size < 4 || data[0] != 0xFF || data[1] != 0xD8) return 1;
+    size_t at = 2;
+    while (at + 4 <= size) {
+        if (data[at] != 0xFF) return 1;
+        const unsigned char code = data[at + 1];
+        if (code == 0xFF) {  // fill byte
+            ++at;
+            continue;
+        }
+        if (code == 0x01 || (code >= 0xD0 && code <= 0xD8)) {  // no length
+            at += 2;
+            continue;
+        }
+        if (code == 0xDA || code == 0xD9) return 1;  // the tag comes before the scans
+        const size_t length = size_t(data[at + 2]) << 8 | data[at + 3];
+        if (length < 2 || at + 2 + length > size) return 1;
+        static const unsigned char kExif[] = {'E', 'x', 'i', 'f', 0, 0};
+        if (code == 0xE1 && length >= 2 + sizeof kExif && std::memcmp(data + at + 4, kExif, sizeof kExif) == 0)
+            return TiffOrientation(data + at + 4 + sizeof kExif, length - 2 - sizeof kExif);
+        at += 2 + length;
+    }
+    return 1;
+}
+
+bool OrientationSwapsSides(int orientation) { return orientation >= 5 && orientation <= 8; }
+
+QImage Oriented(const QImage& decoded, int orientation) {
+    if (orientation < 2 || orientation > 8 || decoded.isNull()) return decoded;
+    const int w = decoded.width(), h = decoded.height();
+    const bool swap = OrientationSwapsSides(orientation);
+    QImage out = NewPictureImage(swap ? h : w, swap ? w : h);
+    if (out.isNull()) throw Error(NoMemoryForPictureText(out.width(), out.height()));
+    const SourceMap m = SourceMapFor(orientation, w, h);
+    const auto* src = reinterpret_cast<const uint32_t*>(decoded.constBits());
+    const qsizetype stride = decoded.bytesPerLine() / 4;
+    // Pixels step along the source by this many for each step right in the
+    // picture as seen.
+    const qsizetype step = m.xFromX + m.yFromX * stride;
+    // Square tiles, so that both the rows read and the rows written stay in
+    // the cache when the picture is turned.
+    constexpr int kTile = 64;
+    for (int ty = 0; ty < out.height(); ty += kTile) {
+        const int yEnd = std::min(out.height(), ty + kTile);
+        for (int tx = 0; tx < out.width(); tx += kTile) {
+            const int xEnd = std::min(out.width(), tx + kTile);
+            for (int y = ty; y < yEnd; ++y) {
+                auto* row = reinterpret_cast<uint32_t*>(out.scanLine(y));
+                const int sx = tx * m.xFromX + y * m.xFromY + m.xAt;
+                const int sy = tx * m.yFromX + y * m.yFromY + m.yAt;
+                const uint32_t* from = src + qsizetype(sy) * stride + sx;
+                for (int x = tx; x < xEnd; ++x, from += step) row[x] = *from;
+            }
+        }
+    }
+    return out;
+}
 
 JpegDecodeOptions DefaultJpegOptions() { return JpegDecodeOptions{kMaxPicturePixels, kMaxPictureSide, 1}; }
 
@@ -316,7 +426,8 @@ QSize ReadJpegSize(const unsigned char* data, size_t size) {
     DecoderHolder holder;
     Decoder* d = holder.get();
     if (!ReadHeaderStage(d, data, size)) Fail(d);
-    return QSize(static_cast<int>(d->cinfo.image_width), static_cast<int>(d->cinfo.image_height));
+    const QSize decoded(static_cast<int>(d->cinfo.image_width), static_cast<int>(d->cinfo.image_height));
+    return OrientationSwapsSides(JpegOrientation(data, size)) ? decoded.transposed() : decoded;
 }
 
 QImage DecodeJpeg(const unsigned char* data, size_t size, const JpegDecodeOptions& options) {
@@ -330,9 +441,11 @@ QImage DecodeJpeg(const unsigned char* data, size_t size, const JpegDecodeOption
 
     // The header's size decides how much the library will allocate (a
     // progressive picture keeps every coefficient in memory): check it
-    // before decompression starts.
-    const int64_t w = d->cinfo.image_width;
-    const int64_t h = d->cinfo.image_height;
+    // before decompression starts, for the picture as it will stand.
+    const int orientation = JpegOrientation(data, size);
+    const bool swap = OrientationSwapsSides(orientation);
+    const int64_t w = swap ? d->cinfo.image_height : d->cinfo.image_width;
+    const int64_t h = swap ? d->cinfo.image_width : d->cinfo.image_height;
     if (w < 1 || h < 1 || w > options.maxSide || h > options.maxSide || w * h > options.maxPixels)
         throw Error(PictureTooLargeText(w, h));
 
@@ -343,7 +456,68 @@ QImage DecodeJpeg(const unsigned char* data, size_t size, const JpegDecodeOption
     if (image.isNull()) throw Error(NoMemoryForPictureText(w, h));
 
     if (!DecodeStage(d, image.bits(), image.bytesPerLine())) Fail(d);
-    return image;
+    if (orientation == 1) return image;
+    // The decoded picture goes before the turned one is handed on, so that
+    // the large-picture memory it held is there for the next.
+    QImage turned = Oriented(image, orientation);
+    image = QImage();
+    return turned;
+}
+
+namespace {
+
+// The compressor and its error manager; plain data, as in decoding.
+struct Encoder {
+    jpeg_compress_struct cinfo;
+    ErrorManager err;
+    unsigned char* out = nullptr;
+    unsigned long outSize = 0;
+    bool created = false;
+};
+
+bool EncodeStage(Encoder* e, const QImage& image, int quality) {
+    e->cinfo.err = jpeg_std_error(&e->err.pub);
+    e->err.pub.error_exit = JumpOut;
+    e->err.pub.emit_message = [](j_common_ptr, int) {};
+    if (setjmp(e->err.jump)) return false;
+    jpeg_create_compress(&e->cinfo);
+    e->created = true;
+    jpeg_mem_dest(&e->cinfo, &e->out, &e->outSize);
+    e->cinfo.image_width = static_cast<JDIMENSION>(image.width());
+    e->cinfo.image_height = static_cast<JDIMENSION>(image.height());
+    e->cinfo.in_color_space = JCS_EXT_BGRX;  // Format_RGB32 rows as they are
+    e->cinfo.input_components = 4;
+    jpeg_set_defaults(&e->cinfo);
+    jpeg_set_quality(&e->cinfo, quality, TRUE);
+    // Colour at half the resolution both ways (4:2:0), as cameras and
+    // messengers write it.
+    e->cinfo.comp_info[0].h_samp_factor = 2;
+    e->cinfo.comp_info[0].v_samp_factor = 2;
+    for (int c = 1; c < 3; ++c) e->cinfo.comp_info[c].h_samp_factor = e->cinfo.comp_info[c].v_samp_factor = 1;
+    jpeg_start_compress(&e->cinfo, TRUE);
+    while (e->cinfo.next_scanline < e->cinfo.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(image.constScanLine(static_cast<int>(e->cinfo.next_scanline)));
+        jpeg_write_scanlines(&e->cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&e->cinfo);
+    return true;
+}
+
+}  // namespace
+
+QByteArray EncodeJpeg(const QImage& image, int quality) {
+    if (image.isNull()) throw Error(QStringLiteral("保存する画像がありません"));
+    const QImage rgb = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
+    if (rgb.isNull()) throw Error(NoMemoryForPictureText(image.width(), image.height()));
+    struct Holder {
+        Encoder e{};
+        ~Holder() {
+            if (e.created) jpeg_destroy_compress(&e.cinfo);
+            std::free(e.out);
+        }
+    } holder;
+    if (!EncodeStage(&holder.e, rgb, quality)) throw Error(QStringLiteral("JPEG に変換できません"));
+    return QByteArray(reinterpret_cast<const char*>(holder.e.out), static_cast<qsizetype>(holder.e.outSize));
 }
 
 QImage DecodeJpeg(const QByteArray& data) {

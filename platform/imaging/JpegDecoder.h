@@ -1,6 +1,6 @@
 #pragma once
 // JPEG decoding with libjpeg(-turbo), straight into the rows of a
-// Format_RGB32 image.
+// Format_RGB32 image; and encoding for saving.
 //
 // Grayscale, YCbCr, RGB, CMYK and YCCK pictures, baseline or progressive,
 // come out in true colour. A picture whose header claims more pixels than
@@ -34,13 +34,30 @@ struct JpegDecodeOptions {
 // full size.
 JpegDecodeOptions DefaultJpegOptions();
 
-// Width and height from the header only; throws platform::Error when the
-// header cannot be read.
+// Width and height from the header only, as the picture stands (see
+// JpegOrientation); throws platform::Error when the header cannot be read.
 QSize ReadJpegSize(const unsigned char* data, size_t size);
 
+// The Exif orientation of a JPEG file (APP1 "Exif", a TIFF block in either
+// byte order, tag 0x0112): 1 as stored, 2 mirrored left to right, 3 upside
+// down, 4 mirrored top to bottom, 5 mirrored along the main diagonal, 6 to
+// be turned a quarter clockwise, 7 mirrored along the other diagonal, 8 to
+// be turned a quarter anticlockwise. 1 when the tag is absent or damaged.
+// Cameras store a portrait photo as a landscape picture with 6 or 8.
+int JpegOrientation(const unsigned char* data, size_t size);
+// True for the orientations that make the picture's width its height.
+bool OrientationSwapsSides(int orientation);
+// `decoded` (Format_RGB32) turned or mirrored to stand as `orientation` says.
+QImage Oriented(const QImage& decoded, int orientation);
+
 // Decodes; throws platform::Error on failure. The result is Format_RGB32 with
-// every pixel opaque.
+// every pixel opaque, standing as its Exif orientation says: the limits of
+// `options` apply to the picture so turned.
 QImage DecodeJpeg(const unsigned char* data, size_t size, const JpegDecodeOptions& options);
 QImage DecodeJpeg(const QByteArray& data);
+
+// `image` as a baseline JPEG file (YCbCr, colour at half resolution both
+// ways, that is 4:2:0) at `quality` (1-100); throws platform::Error.
+QByteArray EncodeJpeg(const QImage& image, int quality);
 
 }  // namespace platform

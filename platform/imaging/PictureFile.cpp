@@ -202,6 +202,17 @@ QString TruncatedPictureText(PictureKind kind) {
     return QStringLiteral("%1 ファイルが途中で切れています").arg(KindName(kind));
 }
 
+QString UnsupportedJpegColoursText() { return QStringLiteral("この色の形式の JPEG ファイルは読めません"); }
+
+bool IsPictureFormatFailure(const QString& message) {
+    if (message == UnsupportedJpegColoursText()) return true;
+    for (PictureKind kind : {PictureKind::Unknown, PictureKind::Bmp, PictureKind::Jpeg, PictureKind::Png})
+        if (message == DamagedPictureText(kind) ||
+            (kind != PictureKind::Unknown && message == TruncatedPictureText(kind)))
+            return true;
+    return false;
+}
+
 namespace {
 // A count of pixels as a Japanese reader says it: 150000000 is 1億5000万.
 QString JapaneseCount(int64_t n) {
@@ -314,6 +325,21 @@ void WriteAtomically(const QImage& image, const QString& path, const char* forma
 }  // namespace
 
 void WriteBmpFile(const QImage& image, const QString& path) { WriteAtomically(image, path, "BMP"); }
+
+void WriteJpegFile(const QImage& image, const QString& path) {
+    const QByteArray bytes = EncodeJpeg(image, 90);
+    if (QFileInfo(path).isDir()) throw Error(WriteFailureText(path, QString()));
+    QSaveFile file(path);
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly)) throw Error(WriteFailureText(path, file.errorString(), bytes.size()));
+    if (file.write(bytes) != bytes.size()) {
+        file.flush();
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        throw Error(WriteFailureText(path, reason, bytes.size()));
+    }
+    if (!file.commit()) throw Error(WriteFailureText(path, file.errorString(), bytes.size()));
+}
 
 void WritePngFile(const QImage& image, const QString& path) {
     // RGB32 is written as 8-bit RGB without alpha, read back pixel for pixel.

@@ -1,6 +1,6 @@
 #pragma once
-// Picture files: reading Windows bitmaps and JPEG files, writing Windows
-// bitmaps.
+// Picture files: reading Windows bitmaps, JPEG and PNG files; writing
+// bitmaps, PNG and JPEG files.
 //
 // Readers check the picture's dimensions from the file header before any
 // large allocation and refuse pictures beyond the limit below. Every failure
@@ -43,6 +43,10 @@ QString TruncatedPictureText(PictureKind kind);
 QString PictureTooLargeText(int64_t width, int64_t height);
 QString NoMemoryForPictureText(int64_t width, int64_t height);
 QString CancelledPictureText();
+QString UnsupportedJpegColoursText();
+// True for the texts above that say the data is not a picture of a kind the
+// readers know, or is damaged or cut short (not for a size or memory limit).
+bool IsPictureFormatFailure(const QString& message);
 
 // A Format_RGB32 image for a reader to fill, null when there is no memory
 // for it. Large pictures get huge pages, and the memory of the last one let
@@ -79,6 +83,16 @@ void WriteBmpFile(const QImage& image, const QString& path);
 // WriteBmpFile does.
 QImage ReadPngFile(const QString& path);
 void WritePngFile(const QImage& image, const QString& path);
+
+// Writes `image` as a JPEG file (quality 90, colour at half resolution both
+// ways), atomically as WriteBmpFile does.
+void WriteJpegFile(const QImage& image, const QString& path);
+
+// `source` over white, as Format_RGB32: the programs' pictures hold no
+// transparency, so a translucent pixel looks as it would on paper. Exact
+// integer arithmetic: an opaque pixel keeps its colour, a clear one becomes
+// pure white.
+QImage ComposeOnWhite(const QImage& source);
 
 PictureKind ReadPictureKind(const QString& path);
 

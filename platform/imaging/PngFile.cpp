@@ -75,9 +75,8 @@ QImage ApplyTransparent16(const QImage& opaque, const Transparent16& t) {
     return out;
 }
 
-// The surface holds no transparency: every pixel is put over white, as the
-// picture would look on a sheet of paper. Exact integer arithmetic, so an
-// opaque pixel keeps its colour and a clear one becomes pure white.
+}  // namespace
+
 QImage ComposeOnWhite(const QImage& source) {
     const QImage argb = source.convertToFormat(QImage::Format_ARGB32);
     QImage out = NewPictureImage(argb.width(), argb.height());
@@ -94,6 +93,8 @@ QImage ComposeOnWhite(const QImage& source) {
     }
     return out;
 }
+
+namespace {
 
 QImage Decode(QIODevice* device, QSize size) {
     QImageReader reader(device, "PNG");

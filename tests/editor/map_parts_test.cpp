@@ -105,21 +105,24 @@ TEST_F(PartsSetTest, TextBoxOpensAtThePressAndEnterDrawsTheText) {
     EXPECT_EQ(form->Edit_Y->cursor().shape(), Qt::IBeamCursor);
     EXPECT_EQ(form->FUndoState, 0);  // nothing drawn yet
 
-    // A further press moves the box and empties it; nothing is drawn.
+    // A further press draws what was typed, as Enter would, and opens an
+    // empty box at the new point.
     QTest::keyClicks(form->Edit_Y, "old");
     ASSERT_EQ(form->Edit_Y->text(), QStringLiteral("old"));
     Press(120, 160);
     Release(120, 160);
     EXPECT_EQ(form->Edit_Y->geometry(), QRect(126, 156, 150, 15));
     EXPECT_TRUE(form->Edit_Y->text().isEmpty());
-    EXPECT_EQ(CountOf(Picture(), colors::White), 500 * 500);
+    platform::Bitmap first(500, 500);
+    first.GetCanvas().TextOut(100, 142, QStringLiteral("old"));
+    EXPECT_EQ(Picture(), first.Image());
 
     QTest::keyClicks(form->Edit_Y, "Port 7");
     form->Edit_Y->insert(QStringLiteral(" 潮見"));  // typed through the input method
     ASSERT_EQ(form->Edit_Y->text(), QStringLiteral("Port 7 潮見"));
     PressEnterInTextBox();
 
-    platform::Bitmap want(500, 500);
+    platform::Bitmap want(first.Image());
     want.GetCanvas().TextOut(120, 152, QStringLiteral("Port 7 潮見"));
     EXPECT_EQ(Picture(), want.Image());
     EXPECT_LT(CountOf(Picture(), colors::White), 500 * 500);

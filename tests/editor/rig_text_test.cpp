@@ -122,8 +122,9 @@ TEST_F(RigText, JapaneseFromTheInputMethod) {
     EXPECT_GT(ChangedArea(Picture(), Filled(Qt::white)).width(), 60) << "the glyphs are drawn";
 }
 
-// A second press before Enter moves the box and forgets what was typed;
-// after a commit the next press opens the box again at once.
+// A second press before Enter draws what was typed, as Enter would, and
+// opens an empty box at the new point; after a commit the next press opens
+// the box again at once.
 TEST_F(RigText, PressesMoveAndReopenTheBox) {
     Choose(29);
     Press(100, 100);
@@ -139,7 +140,8 @@ TEST_F(RigText, PressesMoveAndReopenTheBox) {
     QTest::keyClicks(form->Edit_X, QStringLiteral("y"));
     Enter();
     const QImage want =
-        WithText(WithText(Filled(Qt::white), 300, 32, QStringLiteral("x")), 250, 252, QStringLiteral("y"));
+        WithText(WithText(WithText(Filled(Qt::white), 100, 92, QStringLiteral("abc")), 300, 32, QStringLiteral("x")),
+                 250, 252, QStringLiteral("y"));
     EXPECT_EQ(Differences(Picture(), want), "");
 }
 

@@ -45,6 +45,7 @@ struct DragCase {
     std::initializer_list<TPoint> path;
     std::function<void(Canvas&)> want;
     int arrows = 0;
+    int commits = 1;
 };
 
 TEST(Tools, EachDragLeavesItsFigureAndOneUndoStep) {
@@ -53,32 +54,71 @@ TEST(Tools, EachDragLeavesItsFigureAndOneUndoStep) {
         c.SetPenColor(platform::colors::Black);
     };
     const DragCase cases[] = {
-        {"thin line, marks put back", -1, editor::kThinLine, {{100, 100}, {150, 130}, {170, 90}, {200, 100}},
-         [&](Canvas& c) { pen(c, 1), editor::Line(c, {100, 100}, {200, 100}); }},
-        {"thick line", -1, editor::kThickLine, {{100, 100}, {150, 130}, {120, 300}},
-         [&](Canvas& c) { pen(c, 2), editor::Line(c, {100, 100}, {120, 300}); }},
-        {"arrow", -1, editor::kArrowTool, {{300, 300}, {250, 280}, {200, 200}},
+        {"thin line, marks put back",
+         -1,
+         editor::kThinLine,
+         {{100, 100}, {150, 130}, {170, 90}, {200, 100}},
+         [&](Canvas& c) {
+             pen(c, 1), editor::Line(c, {100, 100}, {200, 100});
+         }},
+        {"thick line",
+         -1,
+         editor::kThickLine,
+         {{100, 100}, {150, 130}, {120, 300}},
+         [&](Canvas& c) {
+             pen(c, 2), editor::Line(c, {100, 100}, {120, 300});
+         }},
+        {"arrow",
+         -1,
+         editor::kArrowTool,
+         {{300, 300}, {250, 280}, {200, 200}},
          [&](Canvas& c) {
              pen(c, 2), editor::Line(c, {300, 300}, {200, 200});
              editor::DrawArrowHead(c, 300, 300, 200, 200);
          }},
-        {"free thin line", -1, editor::kFreeLineThin, {{50, 50}, {80, 60}, {90, 120}},
-         [&](Canvas& c) { pen(c, 1), editor::Polyline(c, {{50, 50}, {80, 60}, {90, 120}}); }},
-        {"vertical thin line", -1, editor::kVerticalThin, {{50, 50}, {80, 60}, {90, 120}},
-         [&](Canvas& c) { pen(c, 1), editor::Polyline(c, {{50, 50}, {50, 60}, {50, 120}}); }},
-        {"horizontal thick line", -1, editor::kHorizontalThick, {{50, 50}, {80, 60}, {90, 120}},
-         [&](Canvas& c) { pen(c, 2), editor::Polyline(c, {{50, 50}, {80, 50}, {90, 50}}); }},
+        {"free thin line",
+         -1,
+         editor::kFreeLineThin,
+         {{50, 50}, {80, 60}, {90, 120}},
+         [&](Canvas& c) {
+             pen(c, 1), editor::Polyline(c, {{50, 50}, {80, 60}, {90, 120}});
+         }},
+        {"vertical thin line",
+         -1,
+         editor::kVerticalThin,
+         {{50, 50}, {80, 60}, {90, 120}},
+         [&](Canvas& c) {
+             pen(c, 1), editor::Polyline(c, {{50, 50}, {50, 60}, {50, 120}});
+         }},
+        {"horizontal thick line",
+         -1,
+         editor::kHorizontalThick,
+         {{50, 50}, {80, 60}, {90, 120}},
+         [&](Canvas& c) {
+             pen(c, 2), editor::Polyline(c, {{50, 50}, {80, 50}, {90, 50}});
+         }},
         {"stamp at the press", -1, 5, {{120, 140}}, [](Canvas& c) { editor::DrawRigStamp(c, 5, 120, 140); }, 1},
-        {"a press after a rod", -1, editor::kRodSpinning, {{10, 10}}, [](Canvas&) {}, 1},
-        {"map slant line, bands gone", editor::kLineSet, editor::kSlantLine, {{100, 100}, {180, 150}, {220, 260}},
-         [&](Canvas& c) { pen(c, 1), editor::Line(c, {100, 100}, {220, 260}); }},
-        {"map rectangle", editor::kLineSet, editor::kRectangleShape, {{100, 100}, {300, 150}, {220, 260}},
+        {"a press after a rod ends the tool only", -1, editor::kRodSpinning, {{10, 10}}, [](Canvas&) {}, 1, 0},
+        {"map slant line, bands gone",
+         editor::kLineSet,
+         editor::kSlantLine,
+         {{100, 100}, {180, 150}, {220, 260}},
+         [&](Canvas& c) {
+             pen(c, 1), editor::Line(c, {100, 100}, {220, 260});
+         }},
+        {"map rectangle",
+         editor::kLineSet,
+         editor::kRectangleShape,
+         {{100, 100}, {300, 150}, {220, 260}},
          [&](Canvas& c) {
              pen(c, 1);
              c.SetBrushStyle(platform::BrushStyle::Clear);
              c.Rectangle(100, 100, 220, 260);
          }},
-        {"map symbol at the press", editor::kPartsSet, editor::kSandyBeachCode, {{200, 200}, {230, 240}},
+        {"map symbol at the press",
+         editor::kPartsSet,
+         editor::kSandyBeachCode,
+         {{200, 200}, {230, 240}},
          [](Canvas& c) { editor::DrawMapSymbol(c, editor::kSandyBeachCode, 200, 200); }},
     };
     for (const DragCase& k : cases) {
@@ -89,7 +129,7 @@ TEST(Tools, EachDragLeavesItsFigureAndOneUndoStep) {
         else
             env.MapDrag(k.set, k.code, k.path);
         EXPECT_EQ(Differences(env.Image(), Want(k.want)), "");
-        EXPECT_EQ(env.commits, 1);
+        EXPECT_EQ(env.commits, k.commits);
         EXPECT_EQ(env.arrows, k.arrows);
         EXPECT_EQ(env.drag.Stroke, editor::StrokeKind::None);
     }
@@ -147,8 +187,8 @@ TEST(Tools, TextToolsOpenAnEntryAndDrawItsTextOnReturn) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         FakeToolEnvironment env;
-        std::unique_ptr<editor::Tool> tool = k.set < 0 ? editor::FindRigTool(k.code)->make()
-                                                       : editor::FindMapTool(k.set, k.code)->make();
+        std::unique_ptr<editor::Tool> tool =
+            k.set < 0 ? editor::FindRigTool(k.code)->make() : editor::FindMapTool(k.set, k.code)->make();
         env.drag.DownPos = {60, 70};
         if (k.set < 0)
             editor::RigPress(env, tool.get(), k.code, {60, 70});
