@@ -12,7 +12,7 @@
 #include <chrono>
 #include <map>
 
-#include "platform/Bitmap.h"
+#include "platform/imaging/Bitmap.h"
 #include "qt_bench_main.h"
 
 namespace {

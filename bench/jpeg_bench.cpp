@@ -2,7 +2,9 @@
 // reader, against libjpeg-turbo's own djpeg decoding the same file in a child
 // process. Reported as vs_djpeg = our time / djpeg's time (below 1 is
 // faster), for each size: a cost that grows faster than the picture shows
-// as a higher ratio for the larger one.
+// as a higher ratio for the larger one. A third file is the 4000 x 3000
+// photo tagged as a phone writes a portrait one (turned a quarter on
+// loading; djpeg leaves it lying), so its ratio holds the turning's cost.
 #include <benchmark/benchmark.h>
 
 #include <QFile>
@@ -15,7 +17,7 @@
 #include <vector>
 
 #include "bench/child_process.h"
-#include "platform/PictureFile.h"
+#include "platform/imaging/PictureFile.h"
 #include "tests/support/JpegWriter.h"
 
 namespace {
@@ -23,41 +25,51 @@ namespace {
 struct Size {
     int width, height;
 };
-constexpr Size kSizes[] = {{4000, 3000}, {12000, 9000}};
+constexpr Size kSizes[] = {{4000, 3000}, {12000, 9000}, {4000, 3000}};
+constexpr int kTurned = 2;  // the index of the tagged photo
 
 // A photo-like picture: smooth gradients with fine texture, quality 90,
 // 4:2:0 chroma, as cameras write them.
-QByteArray MakePhotoJpeg(Size size) {
+QByteArray MakePhotoJpeg(Size size, const QByteArray& app1 = {}) {
     unsigned seed = 12345;
     const int w = size.width, h = size.height;
-    return MakeJpeg({.width = w, .height = h, .quality = 90, .pixel = [&seed, w, h](int x, int y) {
-                         seed = seed * 1103515245u + 12345u;
-                         const int noise = static_cast<int>((seed >> 16) & 15) - 8;
-                         return std::vector<uint8_t>{
-                             static_cast<uint8_t>(std::clamp(x * 255 / w + noise, 0, 255)),
-                             static_cast<uint8_t>(std::clamp(y * 255 / h + noise, 0, 255)),
-                             static_cast<uint8_t>(std::clamp(((x / 40 + y / 40) % 2) * 120 + 60 + noise, 0, 255))};
-                     }});
+    return MakeJpeg({.width = w,
+                     .height = h,
+                     .quality = 90,
+                     .pixel =
+                         [&seed, w, h](int x, int y) {
+                             seed = seed * 1103515245u + 12345u;
+                             const int noise = static_cast<int>((seed >> 16) & 15) - 8;
+                             return std::vector<uint8_t>{
+                                 static_cast<uint8_t>(std::clamp(x * 255 / w + noise, 0, 255)),
+                                 static_cast<uint8_t>(std::clamp(y * 255 / h + noise, 0, 255)),
+                                 static_cast<uint8_t>(std::clamp(((x / 40 + y / 40) % 2) * 120 + 60 + noise, 0, 255))};
+                         },
+                     .app1 = app1});
 }
 
 struct Fixture {
     QTemporaryDir dir;
     QString path;
-    explicit Fixture(Size size) {
+    explicit Fixture(Size size, const QByteArray& app1 = {}) {
         path = dir.filePath(QStringLiteral("photo_%1x%2.jpg").arg(size.width).arg(size.height));
         QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(MakePhotoJpeg(size)) < 0) std::abort();
+        if (!f.open(QIODevice::WriteOnly) || f.write(MakePhotoJpeg(size, app1)) < 0) std::abort();
     }
 };
 
 Fixture& Photo(int index) {
     static Fixture small(kSizes[0]);
     if (index == 0) return small;
+    if (index == kTurned) {
+        static Fixture turned(kSizes[kTurned], ExifOrientation(6));
+        return turned;
+    }
     static Fixture large(kSizes[1]);
     return large;
 }
 
-double g_djpegSeconds[2] = {0, 0};  // mean per decode, from the reference runs
+double g_djpegSeconds[3] = {0, 0, 0};  // mean per decode, from the reference runs
 
 void RunDjpeg(const std::string& path) {
     if (!RunProgram({"djpeg", "-outfile", "/dev/null", path})) std::abort();
@@ -79,8 +91,9 @@ void BM_ReadJpegFile(benchmark::State& state);
 
 // Each size's reference just before its own measurement.
 void Register() {
-    for (int index : {0, 1}) {
-        const std::string size = std::to_string(kSizes[index].width) + "x" + std::to_string(kSizes[index].height);
+    for (int index : {0, 1, kTurned}) {
+        const std::string size = std::to_string(kSizes[index].width) + "x" + std::to_string(kSizes[index].height) +
+                                 (index == kTurned ? "_turned" : "");
         benchmark::RegisterBenchmark(("BM_Djpeg_Reference/" + size).c_str(), BM_Djpeg_Reference)
             ->Arg(index)
             ->Unit(benchmark::kMillisecond)
@@ -100,8 +113,8 @@ void Register() {
 void BM_ReadJpegFile(benchmark::State& state) {
     const int index = static_cast<int>(state.range(0));
     const QString path = Photo(index).path;
-    const Size size = kSizes[index];
-    static double firstSeconds[2] = {0, 0};
+    const Size size = index == kTurned ? Size{kSizes[index].height, kSizes[index].width} : kSizes[index];
+    static double firstSeconds[3] = {0, 0, 0};
     if (firstSeconds[index] == 0) {
         const auto t0 = std::chrono::steady_clock::now();
         const QImage first = platform::ReadJpegFile(path);

@@ -15,7 +15,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/PictureFile.h"
+#include "platform/imaging/PictureFile.h"
 
 namespace {
 

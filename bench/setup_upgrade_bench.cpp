@@ -27,8 +27,8 @@
 #include <map>
 
 #include "bench/child_process.h"
-#include "platform/Application.h"
-#include "platform/Dialogs.h"
+#include "platform/core/Application.h"
+#include "platform/core/Dialogs.h"
 #include "setup/Main_F.h"
 #include "setup/Upgrade.h"
 #include "setup/VUp_F.h"

@@ -19,13 +19,13 @@
 #include "editor/resources/Art.h"
 #include "editor/rig/ToolCodes.h"
 #include "editor/window/Controls.h"
-#include "editor/window/Surface.h"
+#include "editor/window/Cursors.h"
 #include "editor/window/DesktopIntegration.h"
+#include "editor/window/Surface.h"
 #include "editor/window/VersionInfo.h"
-#include "platform/Application.h"
-#include "platform/Cursors.h"
-#include "platform/Error.h"
-#include "platform/PictureFile.h"
+#include "platform/core/Application.h"
+#include "platform/core/Error.h"
+#include "platform/imaging/PictureFile.h"
 
 namespace {
 
@@ -169,10 +169,19 @@ void TForm_Main::WireEvents() {
     connect(Button1, &QPushButton::clicked, this, Guarded([this]() { Button1Click(); }));
     for (TSpeedButton* b : rigButtons_) {
         if (!b) continue;
+        // An open text box is drawn first; that puts the default button
+        // down, so the chosen one is put down again.
         if (b == S_Btn_Default)
-            connect(b, &QToolButton::clicked, this, Guarded([this]() { S_Btn_DefaultClick(); }));
+            connect(b, &QToolButton::clicked, this, Guarded([this]() {
+                        CommitOpenText();
+                        S_Btn_DefaultClick();
+                    }));
         else
-            connect(b, &QToolButton::clicked, this, Guarded([this, b]() { _cursor_sel_(b); }));
+            connect(b, &QToolButton::clicked, this, Guarded([this, b]() {
+                        CommitOpenText();
+                        b->SetDown();
+                        _cursor_sel_(b);
+                    }));
     }
     connect(Panel2, &TPanel::mouseMoved, this, Guarded([this](int x, int y) { Panel2MouseMove(x, y); }));
     connect(Panel_Color, &TPanel::mouseMoved, this, Guarded([this](int x, int y) { Panel_ColorMouseMove(x, y); }));
@@ -187,8 +196,10 @@ void TForm_Main::WireEvents() {
     connect(Button4, &QPushButton::clicked, this, Guarded([this]() { Button4Click(); }));
     connect(Button_Clear, &QPushButton::clicked, this, Guarded([this]() { Button_ClearClick(); }));
 
-    connect(Image1, &TImage::mousePressed, this,
-            Guarded([this](Qt::MouseButton b, int x, int y) { _Image1_MouseDown_(Image1, b, x, y); }));
+    connect(Image1, &TImage::mousePressed, this, Guarded([this](Qt::MouseButton b, int x, int y) {
+                CommitOpenText();
+                _Image1_MouseDown_(Image1, b, x, y);
+            }));
     connect(Image1, &TImage::mouseMoved, this, Guarded([this](int x, int y) { Image1MouseMove(x, y); }));
     connect(Image1, &TImage::mouseReleased, this,
             Guarded([this](Qt::MouseButton b, int x, int y) { Image1MouseUp(b, x, y); }));
@@ -196,9 +207,17 @@ void TForm_Main::WireEvents() {
     Edit_Y->installEventFilter(this);
 
     connect(Btn_Shikake_Or_Point, &QPushButton::clicked, this, Guarded([this]() { Btn_Shikake_Or_PointClick(); }));
-    connect(R_Group1, &TRadioGroup::itemIndexChanged, this, Guarded([this]() { R_Group1Click(); }));
+    connect(R_Group1, &TRadioGroup::itemIndexChanged, this, Guarded([this]() {
+                CommitOpenText();
+                R_Group1Click();
+            }));
     for (TSpeedButton* b : mapButtons_)
-        if (b) connect(b, &QToolButton::clicked, this, Guarded([this, b]() { S2_Btn_Click(b); }));
+        if (b)
+            connect(b, &QToolButton::clicked, this, Guarded([this, b]() {
+                        CommitOpenText();
+                        b->SetDown();
+                        S2_Btn_Click(b);
+                    }));
 }
 
 bool TForm_Main::eventFilter(QObject* watched, QEvent* event) {
@@ -273,7 +292,10 @@ void TForm_Main::mousePressEvent(QMouseEvent* e) {
     // rounded.
     Image1->NotePress(e, this);
     const QPoint p = TImage::PixelUnder(TImage::WindowPosition(e, this));
-    platform::Application::Guard([&]() { _Image1_MouseDown_(this, e->button(), p.x(), p.y()); });
+    platform::Application::Guard([&]() {
+        CommitOpenText();
+        _Image1_MouseDown_(this, e->button(), p.x(), p.y());
+    });
     Image1->Flush();
 }
 
@@ -282,8 +304,8 @@ void TForm_Main::FormCreate() {
     RigButton(editor::kRodSpinning)->setText(QStringLiteral("Rod\rｽﾋﾟﾆﾝｸﾞﾘｰﾙ"));
     RigButton(editor::kRodRevolving)->setText(QStringLiteral("Rod\r回転ﾘｰﾙ"));
 
-    FStroke.clear();
-    FStroke.reserve(kStrokeCapacity);
+    FDrag.Recorded.clear();
+    FDrag.Recorded.reserve(kStrokeCapacity);
     FMapTool = 0;
 
     BlankSurface({6, 6});
@@ -304,7 +326,7 @@ void TForm_Main::FormShow() {
     Btn_Undo_1->setEnabled(false);
     Btn_Undo_2->setEnabled(false);
     Btn_Clip->setFocus();
-    FStrokeKind = 0;
+    FDrag.Stroke = editor::StrokeKind::None;
     RefreshSizeLabel();
     Label_Var->setText(QStringLiteral("Ver ") + GetFileVersionText());
     Panel_Point->move(512, 59);
@@ -322,9 +344,9 @@ void TForm_Main::Button1Click() { close(); }
 
 void TForm_Main::LoadToolCursor(int code, const QString& name) {
     QCursor cursor;
-    if (!platform::LoadCursorResource(name, &cursor))
+    if (!editor::LoadCursorResource(name, &cursor))
         throw platform::Error(QStringLiteral("カーソル「%1」を読み込めません").arg(name));
-    platform::Screen::RegisterCursor(code, cursor);
+    editor::Screen::RegisterCursor(code, cursor);
 }
 
 QString TForm_Main::GetFileVersionText() { return ReadFileVersionText(QStringLiteral(":/version/version.txt")); }
@@ -337,7 +359,8 @@ void TForm_Main::BlankSurface(QPoint topLeft) {
 }
 
 void TForm_Main::RefreshSizeLabel() {
-    Label_Size->setText(QStringLiteral("BitMapのサイズ　%1 * %2").arg(Image1->width()).arg(Image1->height()));
+    platform::Bitmap& picture = Image1->Picture();
+    Label_Size->setText(QStringLiteral("BitMapのサイズ　%1 * %2").arg(picture.Width()).arg(picture.Height()));
 }
 
 bool TForm_Main::IsRigMode() const { return FMode == EditMode::Rig; }

@@ -13,6 +13,8 @@
 //   window/Surface.*         the drawing surface: its bitmap, pointer
 //                            events and accessible description
 //   window/Palette.cpp       rig tool palette
+//   window/Cursors.*         the screen-cursor registry and the cursor
+//                            pictures
 //   window/Undo.cpp          single-step undo
 //   window/PictureIO.*       save, copy, paste, load, clear; picture dialogs
 //   window/TextBox.cpp       the text boxes of both modes
@@ -21,18 +23,24 @@
 //                            description, the palette behind kept hidden
 //   window/DesktopIntegration.*  opening a picture from the command line or
 //                            a drop, and the buttons' keyboard shortcuts
-//   rig/Dispatch.cpp         the surface's pointer handlers
+//   window/Dispatch.cpp      the surface's pointer handlers: the router
+//                            to the chosen tool, the tools' environment
+//   window/MapPalette.cpp    mode switch and point-map palette
+//   tools/Tool.*             what a tool sees: its environment, the shared
+//                            drag state; the tool interface; the routing
+//                            of both modes around a tool
+//   tools/ArrowHead.*        arrow head of the rig and map arrows
+//   tools/Figures.h          lines and outlines through lists of points
 //   rig/RigTools.*           the rig tool table: a row per tool
-//   rig/ToolCodes.h          rig tool codes named in code, stroke kinds
-//   rig/Strokes.cpp          recorded strokes, free and constrained lines,
-//                            eraser, text, rod templates
+//   rig/ToolCodes.h          rig tool codes named in code
+//   rig/RigToolKinds.*       the rig tool classes: recorded strokes, free
+//                            and constrained lines, eraser, text, stamps,
+//                            rod templates
 //   rig/Stamps.*             rig part stamps
-//   rig/ArrowHead.*          arrow head of the rig and map arrows
 //   rig/RodTemplates.*       the two rod drawings
-//   rig/Figures.h            lines and outlines through lists of points
-//   map/MapMode.cpp          mode switch and point-map palette
 //   map/MapCodes.h           button sets and tool codes of that palette
-//   map/MapTools.cpp         point-map move step, breakwaters, lines and
+//   map/MapToolTable.*       the map tool table: a row per button of a set
+//   map/MapToolKinds.*       the map tool classes: breakwaters, lines and
 //                            shapes, symbols, map text and eraser
 //   map/Breakwater.*         breakwater bands: offsets, outlines, paint
 //   map/Symbols.*            map symbols
@@ -43,12 +51,14 @@
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "editor/map/Breakwater.h"
-#include "platform/Snapshot.h"
-#include "platform/Types.h"
+#include "editor/tools/Tool.h"
+#include "platform/imaging/Snapshot.h"
+#include "platform/imaging/Types.h"
 #include "ui_Main.h"
 
 namespace platform {
@@ -65,7 +75,7 @@ using platform::TPoint;
 // Controls, handlers and state fields are public: the handlers are split
 // across the files listed above, and the tests drive the window as a user
 // would and read its state.
-class TForm_Main : public QWidget, public Ui::TForm_Main {
+class TForm_Main : public QWidget, public Ui::TForm_Main, public editor::ToolEnvironment {
     Q_OBJECT
 
 public:
@@ -73,7 +83,7 @@ public:
     ~TForm_Main() override;
 
     // Capacity of the recorded stroke, the press point included.
-    static constexpr int kStrokeCapacity = 10000;
+    static constexpr int kStrokeCapacity = editor::DragState::kStrokeCapacity;
 
     // The rig tool buttons by code (nullptr for a code that is no tool), the
     // map tool buttons S2_Btn0 .. S2_Btn9.
@@ -129,10 +139,10 @@ public:
     void Btn_ClipBordClick();
     void Button4Click();
     // Button4Click for a path already chosen (also the command line and a
-    // dropped file).
-    void LoadPictureFile(const QString& path);
+    // dropped file). True when the picture was loaded.
+    bool LoadPictureFile(const QString& path);
     void Button_ClearClick();
-    // "BitMapのサイズ　" + width + " * " + height of Image1.
+    // "BitMapのサイズ　" + width + " * " + height of the surface's picture.
     void RefreshSizeLabel();
     // The surface becomes a blank white 500 x 500 picture with a fresh
     // canvas, its top-left corner at `topLeft` in the panel; what was drawn
@@ -145,35 +155,39 @@ public:
     void Image1MouseUp(Qt::MouseButton button, int X, int Y);
     bool IsRigMode() const;
 
-    // ---- rig strokes ----
-    void StrokePress(int X, int Y);  // codes 15-20, 30
-    void StrokeMove(int X, int Y);
-    void StrokeRelease(int code, int X, int Y);
-    void FreeLineMove(int X, int Y);            // codes 21, 22
-    void VerticalHorizontalMove(int X, int Y);  // codes 23, 24, 27, 28
-    void EraserMove(int X, int Y);              // codes 25, 26
-    void EraserRelease(int X, int Y);
-    void PlaceTextEdit();
+    // The tool of rig code `code`, of button `code` in map set `set`, of the
+    // map button chosen now; nullptr for none. Made on first use, one for
+    // each row of the tool tables.
+    editor::Tool* RigToolOf(int code);
+    editor::Tool* MapToolOf(int set, int code);
+    editor::Tool* ChosenMapTool();
+
+    // ---- the tools' environment ----
+    platform::Canvas& ToolCanvas() override;
+    platform::Color ChosenColor() const override;  // ColorBox1
+    int BandWidth() const override;                // Edit_Haba, else UpDown1
+    int LineWidthChoice() const override;          // R_Group_line
+    int FillChoice() const override;               // R_Group2
+    int EraserSizeChoice() const override;         // R_Group_Keshigomu
+    editor::DragState& Drag() override;
+    void CommitEdit() override;  // TakeUndoSnapshot
+    void OpenTextEntry(TPoint at) override;
+    void CloseTextEntry() override;
+    void BackToArrow() override;
+
+    // ---- handlers the tools answer ----
     void Edit_XKeyPress(QChar& key);
+    void Edit_YKeyPress(QChar& key);
     void Draw_Rod_Spinning();
     void Draw_Rod_Revolving();
+    // The band offsets for width W from the drag's press and last points.
+    void ComputeBandOffsets(int W);
 
     // ---- point-map mode ----
     void Btn_Shikake_Or_PointClick();
     void R_Group1Click();
     void S2_Btn_Click(TSpeedButton* sender);
     void LoadMapPaletteGlyphs();
-    void MapPointerMove(int X, int Y);
-    void ComputeBandOffsets(int W);
-    void BreakwaterPreview(int X, int Y);
-    void BreakwaterRelease(int X, int Y);
-    void LineSetPreview(int X, int Y);
-    void LineSetRelease(int X, int Y);
-    void PartsSetMove(int X, int Y);
-    void PartsSetRelease(int X, int Y);
-    void MapPartClick(int code, int X, int Y);  // codes 101-107
-    void PlaceMapTextEdit(int X, int Y);
-    void Edit_YKeyPress(QChar& key);
 
     // ---- the text boxes of both modes ----
     // Opens `box` on the surface panel for an entry at (X, Y) of the surface.
@@ -184,6 +198,10 @@ public:
     // Escape in an open box: closed without drawing its text, the tool back
     // to the default one as after Return; the keyboard goes to the surface.
     void CancelTextBox(QLineEdit* box);
+    // An open box's text is drawn as Return draws it, before anything that
+    // would otherwise lose it or leave it off the picture: a press elsewhere
+    // on the surface, another tool, a save, a copy, a paste or a load.
+    void CommitOpenText();
 
     // The drawing surface's canvas.
     platform::Canvas& SurfaceCanvas();
@@ -197,38 +215,13 @@ public:
     // ---- pointer state ----
     int32_t FRigTool = 0;
     int32_t FMapTool = 0;
-    int32_t FStrokeKind = 0;  // an editor::StrokeKind (rig/ToolCodes.h)
-    TPoint FAnchor;
-    TPoint FDownPos;
-    TPoint FStartPt;
-    TPoint FLastPt;
-    bool FMouseIsDown = false;
-    // The rig eraser's red ring is on the picture at FLastPt.
-    bool FEraserRingShown = false;
+    // What the tools share of a drag in progress.
+    editor::DragState FDrag;
 
     // ---- undo ----
     platform::Snapshot FUndoCurrent;
     platform::Snapshot FUndoPrevious;
     int32_t FUndoState = 0;
-
-    // ---- recorded stroke ----
-    // A pixel the stroke marked, with the colour it had (none once put back).
-    struct StrokePixel {
-        TPoint At;
-        std::optional<platform::Color> Saved;
-    };
-    // The press point first, then each recorded move; at most
-    // kStrokeCapacity entries.
-    std::vector<StrokePixel> FStroke;
-    TPoint FStrokeStart;
-    TPoint FStrokeEnd;
-    std::array<TPoint, 4> FCurvePts{};
-
-    // ---- breakwater drag ----
-    // The band offsets of the last move, and the outline now on the canvas
-    // (its two ends are the press point FStartPt and the last move's point).
-    editor::BandOffsets FBandOffsets;
-    editor::BandOutline FBandOutline;
 
     // The file dialogs (made on first use).
     QFileDialog* OpenPicDialog1();
@@ -250,4 +243,9 @@ private:
     bool shown_ = false;
     QFileDialog* openDialog_ = nullptr;
     QFileDialog* saveDialog_ = nullptr;
+    // The tools, by rig code; by map set and button (0: none chosen).
+    std::vector<std::unique_ptr<editor::Tool>> rigTools_;
+    std::array<std::array<std::unique_ptr<editor::Tool>, 10>, 3> mapTools_;
+    // The text box whose entry the text tool is handling.
+    QLineEdit* entryBox_ = nullptr;
 };

@@ -2,7 +2,7 @@
 // settings.
 #include "editor/Main.h"
 #include "editor/window/DesktopIntegration.h"
-#include "platform/Application.h"
+#include "platform/core/Application.h"
 
 int main(int argc, char** argv) {
     platform::Application app(argc, argv);

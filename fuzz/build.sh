@@ -21,13 +21,8 @@ if [ ${#missing[@]} -ne 0 ]; then
   apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# The picture loaders, wherever they sit under platform/.
-FUZZ_SOURCES=()
-for f in JpegDecoder.cpp BmpDecoder.cpp PictureFile.cpp PngFile.cpp Error.cpp; do
-  path=$(find platform -name "$f" -print -quit)
-  [ -n "$path" ] || { echo "fuzz: platform has no $f" >&2; exit 1; }
-  FUZZ_SOURCES+=("$path")
-done
+# The whole picture library: it needs Qt Gui and libjpeg only.
+FUZZ_SOURCES=(platform/imaging/*.cpp)
 
 # Each target compiles the loaders and links them with its own source; with
 # ccache installed, the loaders are compiled once for all targets.

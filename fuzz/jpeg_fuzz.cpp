@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/Error.h"
-#include "platform/JpegDecoder.h"
+#include "platform/core/Error.h"
+#include "platform/imaging/JpegDecoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A lower pixel limit than the program's keeps each run small and fast;

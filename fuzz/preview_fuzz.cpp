@@ -10,8 +10,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include "platform/Error.h"
-#include "platform/PictureFile.h"
+#include "platform/core/Error.h"
+#include "platform/imaging/PictureFile.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "setup/FolderVUp_F.h"
 
-#include "platform/Application.h"
-#include "platform/Dialogs.h"
-#include "platform/Files.h"
+#include "platform/core/Application.h"
+#include "platform/core/Dialogs.h"
+#include "platform/installer/Files.h"
 #include "setup/Main_F.h"
 
 TFolderVUpF::TFolderVUpF(QWidget* parent) : QDialog(parent) {

@@ -2,9 +2,9 @@
 
 #include <QShowEvent>
 
-#include "platform/Application.h"
-#include "platform/Dialogs.h"
-#include "platform/Files.h"
+#include "platform/core/Application.h"
+#include "platform/core/Dialogs.h"
+#include "platform/installer/Files.h"
 #include "setup/Main_F.h"
 
 TFolderF::TFolderF(QWidget* parent) : QDialog(parent) {

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "platform/Files.h"
+#include "platform/installer/Files.h"
 
 namespace installation {
 

@@ -8,10 +8,10 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
-#include "platform/Application.h"
-#include "platform/Dialogs.h"
-#include "platform/Files.h"
-#include "platform/FolderTree.h"
+#include "platform/core/Application.h"
+#include "platform/core/Dialogs.h"
+#include "platform/installer/Files.h"
+#include "platform/installer/FolderTree.h"
 #include "setup/FolderVUp_F.h"
 #include "setup/Folder_F.h"
 #include "setup/Installation.h"

@@ -1,8 +1,8 @@
 #include "setup/New_F.h"
 
-#include "platform/Application.h"
-#include "platform/Dialogs.h"
-#include "platform/Files.h"
+#include "platform/core/Application.h"
+#include "platform/core/Dialogs.h"
+#include "platform/installer/Files.h"
 #include "setup/Installation.h"
 #include "setup/Main_F.h"
 #include "setup/StepWindow.h"

@@ -10,8 +10,8 @@
 #include <QTextCursor>
 #include <algorithm>
 
-#include "platform/Application.h"
-#include "platform/Files.h"
+#include "platform/core/Application.h"
+#include "platform/installer/Files.h"
 
 void SetButtonCaption(QPushButton* button, const QString& text) {
     const QFontMetrics metrics(button->font());

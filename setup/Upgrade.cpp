@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/Error.h"
+#include "platform/core/Error.h"
 #include "setup/Installation.h"
 
 namespace upgrade {

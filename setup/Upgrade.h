@@ -22,8 +22,8 @@
 #include <optional>
 #include <vector>
 
-#include "platform/Database.h"
-#include "platform/Files.h"
+#include "platform/installer/Database.h"
+#include "platform/installer/Files.h"
 
 namespace upgrade {
 

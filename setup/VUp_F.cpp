@@ -7,9 +7,9 @@
 #include <QShowEvent>
 #include <map>
 
-#include "platform/Application.h"
-#include "platform/Dialogs.h"
-#include "platform/Files.h"
+#include "platform/core/Application.h"
+#include "platform/core/Dialogs.h"
+#include "platform/installer/Files.h"
 #include "setup/Installation.h"
 #include "setup/StepWindow.h"
 

@@ -2,7 +2,7 @@
 // installation. No command line, no settings.
 #include <QIcon>
 
-#include "platform/Application.h"
+#include "platform/core/Application.h"
 #include "setup/Main_F.h"
 
 int main(int argc, char** argv) {

@@ -3,7 +3,7 @@
 
 #include <QtGlobal>
 
-#include "platform/Application.h"
+#include "platform/core/Application.h"
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

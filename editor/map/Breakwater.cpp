@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "editor/map/MapCodes.h"
-#include "editor/rig/Figures.h"
+#include "editor/tools/Figures.h"
 
 namespace editor {
 

@@ -27,8 +27,8 @@
 
 #include <optional>
 
-#include "platform/Canvas.h"
-#include "platform/Types.h"
+#include "platform/imaging/Canvas.h"
+#include "platform/imaging/Types.h"
 
 namespace editor {
 

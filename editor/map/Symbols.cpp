@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "editor/rig/Figures.h"
+#include "editor/tools/Figures.h"
 
 namespace editor {
 

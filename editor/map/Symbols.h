@@ -9,7 +9,7 @@
 // Namespace `editor`, like the other canvas-only drawing routines; no state.
 
 #include "editor/map/MapCodes.h"
-#include "platform/Canvas.h"
+#include "platform/imaging/Canvas.h"
 
 namespace editor {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The editor's pictures: rig palette glyphs, point-map glyphs and the
 // application icon. The tool cursors live in the same resource file under
-// ":/cursors/" and are loaded by platform::LoadCursorResource.
+// ":/cursors/" and are loaded by editor::LoadCursorResource.
 //
 // Glyphs follow the speed-button rule: the colour of a glyph's bottom-left
 // pixel counts as transparent, everywhere in the glyph.

@@ -1,57 +1,65 @@
 #include "editor/rig/RigTools.h"
 
+#include "editor/rig/RigToolKinds.h"
 #include "editor/rig/Stamps.h"
 #include "editor/rig/ToolCodes.h"
-#include "platform/Cursors.h"
+#include "editor/window/Cursors.h"
 
 namespace editor {
 
 namespace {
 
-using K = RigToolKind;
+// The tool kinds of the rows.
+constexpr ToolFactory kNone = nullptr;
+constexpr ToolFactory kStamp = MakeTool<StampTool>;
+constexpr ToolFactory kRod = MakeTool<RodTool>;
+constexpr ToolFactory kRecorded = MakeTool<RecordedStrokeTool>;
+constexpr ToolFactory kFreeLine = MakeTool<FreeLineTool>;
+constexpr ToolFactory kConstrained = MakeTool<ConstrainedLineTool>;
+constexpr ToolFactory kEraser = MakeTool<EraserTool>;
 
 // The pencil cursor that every line and arc tool shows.
 constexpr int kPencil = 21;
-constexpr int kArrow = platform::crDefault;
+constexpr int kArrow = editor::crDefault;
 
 // clang-format off
 constexpr RigToolRow kRows[] = {
-    {kNoRigTool, "S_Btn_Default", kArrow, false, u"", u"ポインター（道具なし）", ":/glyphs/rig_00.xpm", K::None},
-    {1, "S_Btn_V_Sarukan", 1, true, u"小　ヨリモドシ", u"小　ヨリモドシ　縦", ":/glyphs/rig_01.xpm", K::Stamp, Draw_V_Sarukan},
-    {2, "S_Btn_H_Sarukan", 2, true, u"小　ヨリモドシ", u"小　ヨリモドシ　横", ":/glyphs/rig_02.xpm", K::Stamp, Draw_H_Sarukan},
-    {3, "S_Btn_V_Big_sarukan", 3, true, u"大　ヨリモドシ", u"大　ヨリモドシ　縦", ":/glyphs/rig_03.xpm", K::Stamp, Draw_V_Big_Sarukan},
-    {4, "S_Btn_H_big_Sarukan", 4, true, u"大　ヨリモドシ", u"大　ヨリモドシ　横", ":/glyphs/rig_04.xpm", K::Stamp, Draw_H_Big_Sarukan},
-    {5, "S_Btn_Omori_Kotei", 5, true, u"固定テンビン", u"固定テンビン", ":/glyphs/rig_05.xpm", K::Stamp, Draw_Omori_Kotei},
-    {6, "S_Btn_Omori_Yudou", 6, true, u"遊動テンビン", u"遊動テンビン", ":/glyphs/rig_06.xpm", K::Stamp, Draw_Omori_Yudou},
-    {7, "SpeedButton9", 7, true, u"オモリ", u"オモリ　縦", ":/glyphs/rig_07.xpm", K::Stamp, Draw_V_Omori},
-    {8, "SpeedButton10", 8, true, u"オモリ", u"オモリ　横", ":/glyphs/rig_08.xpm", K::Stamp, Draw_H_Omori},
-    {9, "S_Btn_H_M_Hari", 9, true, u"小さい針", u"小さい針　横", ":/glyphs/rig_09.xpm", K::Stamp, Draw_H_M_Hari},
-    {10, "S_Btn_V_M_Hari", 10, true, u"小さい針", u"小さい針　縦", ":/glyphs/rig_10.xpm", K::Stamp, Draw_V_M_Hari},
-    {11, "S_Btn_H_B_Hari", 11, true, u"大きい針", u"大きい針　横", ":/glyphs/rig_11.xpm", K::Stamp, Draw_H_B_Hari},
-    {12, "S_Btn_V_B_Hari", 12, true, u"大きい針", u"大きい針　縦", ":/glyphs/rig_12.xpm", K::Stamp, Draw_V_B_Hari},
-    {kRodSpinning, "SpeedButton13", kArrow, false, u"", u"Rod　ｽﾋﾟﾆﾝｸﾞﾘｰﾙ", nullptr, K::RodTemplate},
-    {kRodRevolving, "SpeedButton14", kArrow, false, u"", u"Rod　回転ﾘｰﾙ", nullptr, K::RodTemplate},
-    {kThinLine, "SpeedButton15", kPencil, false, u"細　ライン", u"細　ライン", ":/glyphs/rig_15.xpm", K::RecordedStroke},
-    {kThinArcUp, "SpeedButton16", kPencil, false, u"細　上向きの弧", u"細　上向きの弧", ":/glyphs/rig_16.xpm", K::RecordedStroke},
-    {kThinArcDown, "SpeedButton17", kPencil, false, u"細　下向きの弧", u"細　下向きの弧", ":/glyphs/rig_17.xpm", K::RecordedStroke},
-    {kThickLine, "SpeedButton18", kPencil, false, u"太　ライン", u"太　ライン", ":/glyphs/rig_18.xpm", K::RecordedStroke},
-    {kThickArcUp, "SpeedButton19", kPencil, false, u"太　上向きの弧", u"太　上向きの弧", ":/glyphs/rig_19.xpm", K::RecordedStroke},
-    {kThickArcDown, "SpeedButton20", kPencil, false, u"太　下向きの弧", u"太　下向きの弧", ":/glyphs/rig_20.xpm", K::RecordedStroke},
-    {kFreeLineThin, "SpeedButton21", kPencil, true, u"自由細　ライン", u"自由細　ライン", ":/glyphs/rig_21.xpm", K::FreeLine},
-    {kFreeLineThick, "SpeedButton22", kPencil, false, u"自由太　ライン", u"自由太　ライン", ":/glyphs/rig_22.xpm", K::FreeLine},
-    {kVerticalThick, "SpeedButton23", kPencil, false, u"垂直　太　ライン", u"垂直　太　ライン", ":/glyphs/rig_23.xpm", K::ConstrainedLine},
-    {kHorizontalThick, "SpeedButton24", kPencil, false, u"水平　太　ライン", u"水平　太　ライン", ":/glyphs/rig_24.xpm", K::ConstrainedLine},
+    {kNoRigTool, "S_Btn_Default", kArrow, false, u"", u"ポインター（道具なし）", ":/glyphs/rig_00.xpm", kNone},
+    {1, "S_Btn_V_Sarukan", 1, true, u"小　ヨリモドシ", u"小　ヨリモドシ　縦", ":/glyphs/rig_01.xpm", kStamp, Draw_V_Sarukan},
+    {2, "S_Btn_H_Sarukan", 2, true, u"小　ヨリモドシ", u"小　ヨリモドシ　横", ":/glyphs/rig_02.xpm", kStamp, Draw_H_Sarukan},
+    {3, "S_Btn_V_Big_sarukan", 3, true, u"大　ヨリモドシ", u"大　ヨリモドシ　縦", ":/glyphs/rig_03.xpm", kStamp, Draw_V_Big_Sarukan},
+    {4, "S_Btn_H_big_Sarukan", 4, true, u"大　ヨリモドシ", u"大　ヨリモドシ　横", ":/glyphs/rig_04.xpm", kStamp, Draw_H_Big_Sarukan},
+    {5, "S_Btn_Omori_Kotei", 5, true, u"固定テンビン", u"固定テンビン", ":/glyphs/rig_05.xpm", kStamp, Draw_Omori_Kotei},
+    {6, "S_Btn_Omori_Yudou", 6, true, u"遊動テンビン", u"遊動テンビン", ":/glyphs/rig_06.xpm", kStamp, Draw_Omori_Yudou},
+    {7, "SpeedButton9", 7, true, u"オモリ", u"オモリ　縦", ":/glyphs/rig_07.xpm", kStamp, Draw_V_Omori},
+    {8, "SpeedButton10", 8, true, u"オモリ", u"オモリ　横", ":/glyphs/rig_08.xpm", kStamp, Draw_H_Omori},
+    {9, "S_Btn_H_M_Hari", 9, true, u"小さい針", u"小さい針　横", ":/glyphs/rig_09.xpm", kStamp, Draw_H_M_Hari},
+    {10, "S_Btn_V_M_Hari", 10, true, u"小さい針", u"小さい針　縦", ":/glyphs/rig_10.xpm", kStamp, Draw_V_M_Hari},
+    {11, "S_Btn_H_B_Hari", 11, true, u"大きい針", u"大きい針　横", ":/glyphs/rig_11.xpm", kStamp, Draw_H_B_Hari},
+    {12, "S_Btn_V_B_Hari", 12, true, u"大きい針", u"大きい針　縦", ":/glyphs/rig_12.xpm", kStamp, Draw_V_B_Hari},
+    {kRodSpinning, "SpeedButton13", kArrow, false, u"", u"Rod　ｽﾋﾟﾆﾝｸﾞﾘｰﾙ", nullptr, kRod},
+    {kRodRevolving, "SpeedButton14", kArrow, false, u"", u"Rod　回転ﾘｰﾙ", nullptr, kRod},
+    {kThinLine, "SpeedButton15", kPencil, false, u"細　ライン", u"細　ライン", ":/glyphs/rig_15.xpm", kRecorded},
+    {kThinArcUp, "SpeedButton16", kPencil, false, u"細　上向きの弧", u"細　上向きの弧", ":/glyphs/rig_16.xpm", kRecorded},
+    {kThinArcDown, "SpeedButton17", kPencil, false, u"細　下向きの弧", u"細　下向きの弧", ":/glyphs/rig_17.xpm", kRecorded},
+    {kThickLine, "SpeedButton18", kPencil, false, u"太　ライン", u"太　ライン", ":/glyphs/rig_18.xpm", kRecorded},
+    {kThickArcUp, "SpeedButton19", kPencil, false, u"太　上向きの弧", u"太　上向きの弧", ":/glyphs/rig_19.xpm", kRecorded},
+    {kThickArcDown, "SpeedButton20", kPencil, false, u"太　下向きの弧", u"太　下向きの弧", ":/glyphs/rig_20.xpm", kRecorded},
+    {kFreeLineThin, "SpeedButton21", kPencil, true, u"自由細　ライン", u"自由細　ライン", ":/glyphs/rig_21.xpm", kFreeLine},
+    {kFreeLineThick, "SpeedButton22", kPencil, false, u"自由太　ライン", u"自由太　ライン", ":/glyphs/rig_22.xpm", kFreeLine},
+    {kVerticalThick, "SpeedButton23", kPencil, false, u"垂直　太　ライン", u"垂直　太　ライン", ":/glyphs/rig_23.xpm", kConstrained},
+    {kHorizontalThick, "SpeedButton24", kPencil, false, u"水平　太　ライン", u"水平　太　ライン", ":/glyphs/rig_24.xpm", kConstrained},
     // The erasers' cursor files are registered, but the arrow shows.
-    {kEraserLarge, "SpeedButton25", kArrow, true, u"消しゴム　大", u"消しゴム　大", ":/glyphs/rig_25.xpm", K::Eraser},
-    {kEraserSmall, "SpeedButton26", kArrow, true, u"消しゴム　小", u"消しゴム　小", ":/glyphs/rig_26.xpm", K::Eraser},
-    {kVerticalThin, "SpeedButton27", kPencil, false, u"垂直　細　ライン", u"垂直　細　ライン", ":/glyphs/rig_27.xpm", K::ConstrainedLine},
-    {kHorizontalThin, "SpeedButton28", kPencil, false, u"水平　細　ライン", u"水平　細　ライン", ":/glyphs/rig_28.xpm", K::ConstrainedLine},
-    {kTextTool, "SpeedButton29", platform::crIBeam, false, u"文字入力", u"文字入力", ":/glyphs/rig_29.xpm", K::Text},
-    {kArrowTool, "SpeedButton30", kArrow, false, u"矢印", u"矢印", ":/glyphs/rig_30.xpm", K::RecordedStroke},
-    {31, "SpeedButton1", 31, true, u"小さい針", u"小さい針　横　左右反転", ":/glyphs/rig_31.xpm", K::Stamp, Draw_H_M_Hari_Mirror},
-    {32, "SpeedButton2", 32, true, u"小さい針", u"小さい針　縦　左右反転", ":/glyphs/rig_32.xpm", K::Stamp, Draw_V_M_Hari_Mirror},
-    {33, "SpeedButton3", 33, true, u"大きい針", u"大きい針　横　左右反転", ":/glyphs/rig_33.xpm", K::Stamp, Draw_H_B_Hari_Mirror},
-    {34, "SpeedButton4", 34, true, u"大きい針", u"大きい針　縦　左右反転", ":/glyphs/rig_34.xpm", K::Stamp, Draw_V_B_Hari_Mirror},
+    {kEraserLarge, "SpeedButton25", kArrow, true, u"消しゴム　大", u"消しゴム　大", ":/glyphs/rig_25.xpm", kEraser},
+    {kEraserSmall, "SpeedButton26", kArrow, true, u"消しゴム　小", u"消しゴム　小", ":/glyphs/rig_26.xpm", kEraser},
+    {kVerticalThin, "SpeedButton27", kPencil, false, u"垂直　細　ライン", u"垂直　細　ライン", ":/glyphs/rig_27.xpm", kConstrained},
+    {kHorizontalThin, "SpeedButton28", kPencil, false, u"水平　細　ライン", u"水平　細　ライン", ":/glyphs/rig_28.xpm", kConstrained},
+    {kTextTool, "SpeedButton29", editor::crIBeam, false, u"文字入力", u"文字入力", ":/glyphs/rig_29.xpm", MakeTool<TextTool>},
+    {kArrowTool, "SpeedButton30", kArrow, false, u"矢印", u"矢印", ":/glyphs/rig_30.xpm", kRecorded},
+    {31, "SpeedButton1", 31, true, u"小さい針", u"小さい針　横　左右反転", ":/glyphs/rig_31.xpm", kStamp, Draw_H_M_Hari_Mirror},
+    {32, "SpeedButton2", 32, true, u"小さい針", u"小さい針　縦　左右反転", ":/glyphs/rig_32.xpm", kStamp, Draw_V_M_Hari_Mirror},
+    {33, "SpeedButton3", 33, true, u"大きい針", u"大きい針　横　左右反転", ":/glyphs/rig_33.xpm", kStamp, Draw_H_B_Hari_Mirror},
+    {34, "SpeedButton4", 34, true, u"大きい針", u"大きい針　縦　左右反転", ":/glyphs/rig_34.xpm", kStamp, Draw_V_B_Hari_Mirror},
 };
 // clang-format on
 
@@ -74,10 +82,5 @@ const RigToolRow* FindRigTool(int code) {
 }
 
 int RigToolCodeLimit() { return std::rbegin(kRows)->code + 1; }
-
-RigToolKind RigToolKindOf(int code) {
-    const RigToolRow* row = FindRigTool(code);
-    return row ? row->kind : RigToolKind::None;
-}
 
 }  // namespace editor

@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-#include "editor/rig/Figures.h"
+#include "editor/tools/Figures.h"
 
 namespace editor {
 

@@ -9,7 +9,7 @@
 // brush colour is white. Namespace `editor`, like the other canvas-only
 // drawing routines; they keep no state.
 
-#include "platform/Canvas.h"
+#include "platform/imaging/Canvas.h"
 
 namespace editor {
 

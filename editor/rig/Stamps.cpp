@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "editor/rig/Figures.h"
+#include "editor/tools/Figures.h"
 #include "editor/rig/RigTools.h"
 
 namespace editor {
@@ -147,7 +147,7 @@ void Draw_V_B_Hari_Mirror(Canvas& c, int X, int Y) {
 
 bool IsRigStampCode(int code) {
     const RigToolRow* row = FindRigTool(code);
-    return row && row->kind == RigToolKind::Stamp && row->stamp;
+    return row && row->stamp;
 }
 
 void DrawRigStamp(Canvas& c, int code, int x, int y) {

@@ -12,7 +12,7 @@
 // routine of the editor, and keep no state; the window calls them from its
 // press handler and does the tool reset and the undo snapshot itself.
 
-#include "platform/Canvas.h"
+#include "platform/imaging/Canvas.h"
 
 namespace editor {
 

@@ -1,6 +1,5 @@
 #pragma once
-// Rig tool codes (the Tag of each palette button) that the code names, and
-// the stroke kinds of a rig drag. Every tool, with its kind, is a row of
+// Rig tool codes (the Tag of each palette button) that the code names. Every tool, with its kind, is a row of
 // RigTools.h; the part stamps (1-12, 31-34) are known there by their
 // drawing routines.
 
@@ -34,29 +33,6 @@ enum RigTool : int32_t {
 // straight.
 constexpr bool IsArcCode(int code) {
     return code == kThinArcUp || code == kThinArcDown || code == kThickArcUp || code == kThickArcDown;
-}
-
-// What the moves of a rig drag in progress do (the window's FStrokeKind).
-// The values are the stored ones: 0 between drags, 1 .. 5 during one.
-enum StrokeKind : int32_t {
-    kNoStroke = 0,
-    kFollowStroke = 1,  // the move follows the pointer: free line, recorded stroke or eraser
-    kVerticalThickStroke = 2,
-    kHorizontalThickStroke = 3,
-    kVerticalThinStroke = 4,
-    kHorizontalThinStroke = 5,
-};
-
-// The kind a constrained-line code starts at the press; kNoStroke for any
-// other code.
-constexpr StrokeKind ConstrainedStrokeKind(int code) {
-    switch (code) {
-        case kVerticalThick: return kVerticalThickStroke;
-        case kHorizontalThick: return kHorizontalThickStroke;
-        case kVerticalThin: return kVerticalThinStroke;
-        case kHorizontalThin: return kHorizontalThinStroke;
-        default: return kNoStroke;
-    }
 }
 
 }  // namespace editor

@@ -11,7 +11,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/Types.h"
+#include "platform/imaging/Types.h"
 
 class QRadioButton;
 class QLineEdit;

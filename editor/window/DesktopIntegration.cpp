@@ -15,10 +15,11 @@
 
 #include "editor/Main.h"
 #include "editor/window/PictureIO.h"
-#include "platform/Application.h"
-#include "platform/Dialogs.h"
-#include "platform/Error.h"
-#include "platform/PictureFile.h"
+#include "editor/window/Surface.h"
+#include "platform/core/Application.h"
+#include "platform/core/Dialogs.h"
+#include "platform/core/Error.h"
+#include "platform/imaging/PictureFile.h"
 
 namespace editor {
 
@@ -52,9 +53,7 @@ public:
                 e->acceptProposedAction();
                 // Loaded once the drop is over: an error box inside the drop
                 // would keep the file manager waiting for its answer.
-                QTimer::singleShot(0, form_, [form = form_, p = *path]() {
-                    platform::Application::Guard([&]() { form->LoadPictureFile(p); });
-                });
+                QTimer::singleShot(0, form_, [form = form_, p = *path]() { OpenHandedPicture(*form, p); });
                 return true;
             }
             default: return false;
@@ -110,27 +109,25 @@ std::optional<QString> PicturePathFromArguments(const QStringList& arguments) {
     return std::nullopt;
 }
 
-void OpenPictureAtStart(TForm_Main& form, const QString& path) {
-    if (LoadBranch(path) == PictureBranch::None) {
-        // The file button would quietly ignore such a name; a file handed
-        // over by the desktop was meant to open, so the user is told why it
-        // does not.
-        QFile file(path);
-        const QString cause = QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)
-                                  ? platform::ReadFailureText(path, file.errorString())
-                                  : QStringLiteral("ファイル「%1」は BMP、JPEG、PNG のどれでもありません").arg(path);
-        platform::ShowMessage(LoadFailureText(cause), &form);
-        return;
-    }
-    platform::Application::Guard([&]() { form.LoadPictureFile(path); });
+void OpenHandedPicture(TForm_Main& form, const QString& path) {
+    bool loaded = false;
+    platform::Application::Guard([&]() { loaded = form.LoadPictureFile(path); });
+    // The mode button has the keyboard at start, and Space or Return on it
+    // would blank the picture just opened: the surface takes the keyboard.
+    if (loaded) form.Image1->setFocus(Qt::OtherFocusReason);
 }
+
+void OpenPictureAtStart(TForm_Main& form, const QString& path) { OpenHandedPicture(form, path); }
 
 std::optional<QString> DroppedPicturePath(const QMimeData* data) {
     if (!data || !data->hasUrls()) return std::nullopt;
     const QList<QUrl> urls = data->urls();
     if (urls.size() != 1 || !urls.first().isLocalFile()) return std::nullopt;
     const QString path = urls.first().toLocalFile();
-    if (LoadBranch(path) == PictureBranch::None || !QFileInfo(path).isFile()) return std::nullopt;
+    // A name that tells no kind is taken when the content is a picture.
+    if (!QFileInfo(path).isFile()) return std::nullopt;
+    if (LoadBranch(path) == PictureBranch::None && platform::ReadPictureKind(path) == platform::PictureKind::Unknown)
+        return std::nullopt;
     return path;
 }
 

@@ -20,10 +20,13 @@ void InstallDesktopIntegration(TForm_Main* form);
 // or nothing when none is given. Arguments Qt itself takes are gone by now.
 std::optional<QString> PicturePathFromArguments(const QStringList& arguments);
 
-// Loads `path` on a form just shown, as "ファイルから" would load it; what
-// cannot be read gets the box that loading it would show, and the surface
-// stays as at start. A name that takes no load branch gets the unsupported
-// format box with its cause, not silence.
+// Loads `path` handed over by the desktop (open with, a drop), as
+// "ファイルから" would load it; what cannot be read gets the box that loading
+// it would show, and the surface stays as it was. A loaded picture gives the
+// surface the keyboard.
+void OpenHandedPicture(TForm_Main& form, const QString& path);
+
+// OpenHandedPicture on a form just shown, for the command line's picture.
 void OpenPictureAtStart(TForm_Main& form, const QString& path);
 
 // The one local picture file a drag carries, or nothing: several files,

@@ -7,7 +7,7 @@
 #include "editor/rig/RigTools.h"
 #include "editor/rig/ToolCodes.h"
 #include "editor/window/Controls.h"
-#include "platform/Cursors.h"
+#include "editor/window/Cursors.h"
 
 void TForm_Main::_cursor_sel_(TSpeedButton* sender) {
     FRigTool = sender->Tag();
@@ -22,14 +22,13 @@ void TForm_Main::S_Btn_DefaultClick() {
 void TForm_Main::SelectRigTool() {
     const editor::RigToolRow* tool = editor::FindRigTool(FRigTool);
     if (!tool) {
-        platform::Screen::SetCursor(platform::crDefault);
+        editor::Screen::SetCursor(editor::crDefault);
         return;
     }
-    platform::Screen::SetCursor(tool->cursor);
+    editor::Screen::SetCursor(tool->cursor);
     Label_Buhin->setText(QString::fromUtf16(tool->label));
     DescribeSurface();
-    if (FRigTool == editor::kRodSpinning) Draw_Rod_Spinning();
-    if (FRigTool == editor::kRodRevolving) Draw_Rod_Revolving();
+    if (editor::Tool* t = RigToolOf(FRigTool)) t->Chosen(*this, FRigTool);
     Image1->Flush();
 }
 
@@ -37,7 +36,7 @@ void TForm_Main::Panel2MouseMove(int, int) {
     S_Btn_Default->SetDown();
     FRigTool = editor::kNoRigTool;
     Label_Buhin->setText(QString());
-    platform::Screen::SetCursor(platform::crDefault);
+    editor::Screen::SetCursor(editor::crDefault);
     DescribeSurface();
 }
 

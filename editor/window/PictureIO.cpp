@@ -1,11 +1,13 @@
-// Picture import, export and clearing: save to a BMP or PNG file, copy to
-// and paste from the clipboard, load a BMP, JPEG or PNG file, clear.
+// Picture import, export and clearing: save to a BMP, PNG or JPEG file, copy
+// to and paste from the clipboard, load a BMP, JPEG or PNG file, clear.
 #include "editor/window/PictureIO.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QCompleter>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -28,10 +30,12 @@
 
 #include "editor/Main.h"
 #include "editor/window/Controls.h"
-#include "platform/Bitmap.h"
-#include "platform/Dialogs.h"
-#include "platform/Error.h"
-#include "platform/PictureFile.h"
+#include "platform/core/Application.h"
+#include "platform/core/Dialogs.h"
+#include "platform/core/Error.h"
+#include "platform/imaging/Bitmap.h"
+#include "platform/imaging/FailureTexts.h"
+#include "platform/imaging/PictureFile.h"
 
 namespace editor {
 
@@ -41,10 +45,16 @@ constexpr int kPreviewSize = 160;
 // The picture dialogs open at this size (smaller on a small screen).
 constexpr int kDialogWidth = 980, kDialogHeight = 540;
 
-// PNG comes last in both dialogs; the bitmap filter stays the one chosen at
-// first.
+// PNG comes after the original filters in both dialogs, JPEG last in the
+// save dialog; the bitmap filter stays the one chosen at first.
 const QString kPngFilter = QStringLiteral("PNG (*.png) (*.png)");
 const QString kPngFilterShown = QStringLiteral("PNG (*.png)");
+const QString kJpegSaveFilter = QStringLiteral("JPEG (*.jpg *.jpeg) (*.jpg *.jpeg)");
+const QString kJpegSaveFilterShown = QStringLiteral("JPEG (*.jpg *.jpeg)");
+
+const QString kUnsupported = QStringLiteral("対応していないフォーマットです");
+
+QString FileLine(const QString& path) { return QStringLiteral("ファイル「%1」").arg(QDir::toNativeSeparators(path)); }
 
 PictureDialogHook& Hook() {
     static PictureDialogHook hook;
@@ -66,8 +76,8 @@ PictureBranch LoadBranch(const QString& path) {
 namespace {
 
 // The preview pane: the highlighted picture scaled to fit, and its size.
-// It shows only what Open would load: a file whose name takes no load
-// branch leaves the pane empty, and both read the file by its content.
+// It shows what Open would load: both read the file by its content, so a
+// file that is no picture of a kind the editor reads leaves the pane empty.
 // Pictures that are quick to sample are shown at once; others (large JPEG
 // or RLE files) are decoded on a worker thread, and each new highlight
 // cancels the one before, so the dialog never waits for a decoder.
@@ -97,7 +107,7 @@ public:
 
     void Show(const QString& path) {
         const int request = ++latest_;
-        if (path.isEmpty() || LoadBranch(path) == PictureBranch::None) {
+        if (path.isEmpty() || QFileInfo(path).isDir()) {
             Display({}, {});
             return;
         }
@@ -205,13 +215,19 @@ QFileDialog* MakeOpenPictureDialog(QWidget* parent) {
 }
 
 QFileDialog* MakeSavePictureDialog(QWidget* parent) {
-    QFileDialog* d =
-        MakeDialog(parent, QFileDialog::AcceptSave, {QStringLiteral("ビットマップ (*.bmp) (*.bmp)"), kPngFilter});
+    QFileDialog* d = MakeDialog(parent, QFileDialog::AcceptSave,
+                                {QStringLiteral("ビットマップ (*.bmp) (*.bmp)"), kPngFilter, kJpegSaveFilter});
     d->setFileMode(QFileDialog::AnyFile);
     d->setDefaultSuffix(QStringLiteral("bmp"));
     // A name typed without an extension gets the one of the chosen format.
-    QObject::connect(d, &QFileDialog::filterSelected, d,
-                     [d]() { d->setDefaultSuffix(SavesAsPng(d) ? QStringLiteral("png") : QStringLiteral("bmp")); });
+    QObject::connect(d, &QFileDialog::filterSelected, d, [d]() {
+        const SaveFormat chosen = ChosenSaveFormat(d);
+        d->setDefaultSuffix(chosen == SaveFormat::Png    ? QStringLiteral("png")
+                            : chosen == SaveFormat::Jpeg ? QStringLiteral("jpg")
+                                                         : QStringLiteral("bmp"));
+    });
+    // The window asks before a file is replaced (AskOverwrite), in its own
+    // words; the dialog's own question would come on top of it.
     d->setOption(QFileDialog::DontConfirmOverwrite, true);
     return d;
 }
@@ -269,22 +285,51 @@ std::optional<QString> ExecutePictureDialog(QFileDialog* dialog) {
 
 void SetPictureDialogHook(PictureDialogHook hook) { Hook() = std::move(hook); }
 
-SaveTarget SaveTargetFor(const QString& typedPath, bool pngFilterChosen) {
+SaveTarget SaveTargetFor(const QString& typedPath, SaveFormat chosen) {
     const QString suffix = QFileInfo(typedPath).suffix().toLower();
     if (suffix == QLatin1String("bmp")) return {typedPath, SaveFormat::Bmp};
     if (suffix == QLatin1String("png")) return {typedPath, SaveFormat::Png};
-    // "釣果2024.05.01" or "図.jpg": the extension of the chosen format is
+    if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg")) return {typedPath, SaveFormat::Jpeg};
+    // "釣果2024.05.01" or "図.gif": the extension of the chosen format is
     // added, so that the name never promises another format than the bytes.
-    return pngFilterChosen ? SaveTarget{typedPath + QStringLiteral(".png"), SaveFormat::Png}
-                           : SaveTarget{typedPath + QStringLiteral(".bmp"), SaveFormat::Bmp};
+    switch (chosen) {
+        case SaveFormat::Png: return {typedPath + QStringLiteral(".png"), SaveFormat::Png};
+        case SaveFormat::Jpeg: return {typedPath + QStringLiteral(".jpg"), SaveFormat::Jpeg};
+        case SaveFormat::Bmp: break;
+    }
+    return {typedPath + QStringLiteral(".bmp"), SaveFormat::Bmp};
 }
 
-QString LoadFailureText(const QString& cause) { return QStringLiteral("対応していないフォーマットです\n") + cause; }
+QString LoadFailureText(const QString& path, const QString& cause) {
+    // A cause that names the file already (it could not be read) stands
+    // alone.
+    if (cause.contains(QStringLiteral("「%1」").arg(QDir::toNativeSeparators(path)))) return cause;
+    if (platform::IsPictureFormatFailure(cause))
+        return kUnsupported + QLatin1Char('\n') + FileLine(path) + QLatin1Char('\n') + cause;
+    return FileLine(path) + QLatin1Char('\n') + cause;
+}
 
-bool SavesAsPng(QFileDialog* saveDialog) {
+QString NotAPictureText(const QString& path) {
+    return kUnsupported + QLatin1Char('\n') + FileLine(path) + QLatin1Char('\n') +
+           platform::DamagedPictureText(platform::PictureKind::Unknown);
+}
+
+SaveFormat ChosenSaveFormat(QFileDialog* saveDialog) {
     // The dialog answers with the filter as its list shows it.
     const QString chosen = saveDialog->selectedNameFilter();
-    return chosen == kPngFilter || chosen == kPngFilterShown;
+    if (chosen == kPngFilter || chosen == kPngFilterShown) return SaveFormat::Png;
+    if (chosen == kJpegSaveFilter || chosen == kJpegSaveFilterShown) return SaveFormat::Jpeg;
+    return SaveFormat::Bmp;
+}
+
+bool AskOverwrite(const QString& path, QWidget* parent) {
+    platform::MessageBoxRequest ask;
+    ask.kind = platform::BoxKind::Warning;
+    ask.caption = platform::Application::Title();
+    ask.text = QStringLiteral("「%1」はすでにあります。\n上書きしますか？").arg(QDir::toNativeSeparators(path));
+    ask.buttons = {QStringLiteral("はい"), QStringLiteral("いいえ")};
+    ask.defaultButton = 1;
+    return platform::ShowMessageBox(ask, parent) == 0;
 }
 
 }  // namespace editor
@@ -296,17 +341,29 @@ const QString kFailed = QStringLiteral("エラー発生　失敗");
 }  // namespace
 
 void TForm_Main::Btn_FileClick() {
+    CommitOpenText();
     try {
-        const std::optional<QString> path = editor::ExecutePictureDialog(SavePictureDialog1());
-        if (!path) return;
+        // The dialog comes back until the user names a new file, agrees to
+        // replace an existing one, or cancels.
+        editor::SaveTarget target;
+        for (;;) {
+            const std::optional<QString> path = editor::ExecutePictureDialog(SavePictureDialog1());
+            if (!path) return;
+            // A typed ".bmp", ".png", ".jpg" or ".jpeg" decides the format;
+            // otherwise the chosen filter does.
+            target = editor::SaveTargetFor(*path, editor::ChosenSaveFormat(SavePictureDialog1()));
+            const QFileInfo existing(target.path);
+            // A folder of that name is left to the writer, which says so.
+            if (!existing.exists() || existing.isDir() || editor::AskOverwrite(target.path, this)) break;
+        }
         // Written beside the target and renamed over it only when complete:
-        // a failed save leaves an existing file as it was. A typed ".bmp" or
-        // ".png" decides the format; otherwise the chosen filter does.
-        const editor::SaveTarget target = editor::SaveTargetFor(*path, editor::SavesAsPng(SavePictureDialog1()));
-        if (target.format == editor::SaveFormat::Png)
-            platform::WritePngFile(Image1->Picture().Image(), target.path);
-        else
-            platform::WriteBmpFile(Image1->Picture().Image(), target.path);
+        // a failed save leaves an existing file as it was.
+        const QImage& picture = Image1->Picture().Image();
+        switch (target.format) {
+            case editor::SaveFormat::Png: platform::WritePngFile(picture, target.path); break;
+            case editor::SaveFormat::Jpeg: platform::WriteJpegFile(picture, target.path); break;
+            case editor::SaveFormat::Bmp: platform::WriteBmpFile(picture, target.path); break;
+        }
         platform::ShowMessage(QStringLiteral("ファイルに保存しました") + target.path, this);
     } catch (...) {
         platform::ShowMessage(kFailed + QLatin1Char('\n') + platform::CurrentExceptionText(), this);
@@ -314,6 +371,7 @@ void TForm_Main::Btn_FileClick() {
 }
 
 void TForm_Main::Btn_ClipClick() {
+    CommitOpenText();
     QClipboard* clipboard = QApplication::clipboard();
     clipboard->clear();
     try {
@@ -327,6 +385,7 @@ void TForm_Main::Btn_ClipClick() {
 }
 
 void TForm_Main::Btn_ClipBordClick() {
+    CommitOpenText();
     const QMimeData* data = QApplication::clipboard()->mimeData();
     QImage picture;
     if (data && data->hasImage()) picture = QApplication::clipboard()->image();
@@ -336,46 +395,72 @@ void TForm_Main::Btn_ClipBordClick() {
     }
     if (!platform::PictureSizeAllowed(picture.width(), picture.height()))
         throw platform::Error(platform::PictureTooLargeText(picture.width(), picture.height()));
+    // Translucent pixels over white, as a loaded PNG file gets them.
+    if (picture.hasAlphaChannel()) picture = platform::ComposeOnWhite(picture);
     // The surface keeps its bitmap object and so its canvas settings.
     Image1->AssignKeepCanvas(picture);
     Image1->SetAutoSize(true);
     RefreshSizeLabel();
+    // A change like any other: the next undo takes back the paste alone.
+    TakeUndoSnapshot();
 }
 
 void TForm_Main::Button4Click() {
+    CommitOpenText();
     const std::optional<QString> path = editor::ExecutePictureDialog(OpenPicDialog1());
     if (!path) return;
     LoadPictureFile(*path);
 }
 
-void TForm_Main::LoadPictureFile(const QString& path) {
-    // Within its branch a file is read by its content, as the preview pane
-    // shows it: a bitmap named .jpg, or a JPEG named .bmp, loads.
+bool TForm_Main::LoadPictureFile(const QString& path) {
+    CommitOpenText();
+    // The file is read by its content, as the preview pane shows it: a
+    // bitmap named .jpg, a JPEG named .bmp or a PNG named without extension
+    // loads. The name's branch decides only how a failure is reported.
     const editor::PictureBranch branch = editor::LoadBranch(path);
-    switch (branch) {
-        case editor::PictureBranch::Bitmap: {
-            // A file that cannot be read raises out of the handler: the
-            // error box, and picture, sizing and label stay as they were.
-            const QImage picture = platform::ReadPictureFile(path, platform::PictureKind::Bmp);
-            Image1->SetPicture(picture);
-            Image1->SetAutoSize(true);
-            break;
-        }
-        case editor::PictureBranch::Jpeg:
-        case editor::PictureBranch::Png:
-            try {
-                const platform::PictureKind assumed =
-                    branch == editor::PictureBranch::Jpeg ? platform::PictureKind::Jpeg : platform::PictureKind::Png;
-                const QImage picture = platform::ReadPictureFile(path, assumed);
-                Image1->SetPicture(picture);
-            } catch (...) {
-                platform::ShowMessage(editor::LoadFailureText(platform::CurrentExceptionText()), this);
+    QImage picture;
+    QString failure;
+    QFile file(path);
+    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
+        // Not opened at all: the cause alone.
+        failure = platform::ReadFailureText(path, file.errorString());
+    } else {
+        file.close();
+        platform::PictureKind kind = platform::ReadPictureKind(path);
+        if (kind == platform::PictureKind::Unknown) {
+            switch (branch) {
+                case editor::PictureBranch::Bitmap: kind = platform::PictureKind::Bmp; break;
+                case editor::PictureBranch::Jpeg: kind = platform::PictureKind::Jpeg; break;
+                case editor::PictureBranch::Png: kind = platform::PictureKind::Png; break;
+                case editor::PictureBranch::None: break;
             }
-            break;
-        case editor::PictureBranch::None: break;
+        }
+        if (kind == platform::PictureKind::Unknown) {
+            failure = editor::NotAPictureText(path);
+        } else {
+            try {
+                picture = platform::ReadPictureFile(path, kind);
+            } catch (...) {
+                failure = editor::LoadFailureText(path, platform::CurrentExceptionText());
+            }
+        }
     }
+    if (!failure.isEmpty()) {
+        // The bitmap branch raises out of the handler: the error box, and
+        // picture, sizing and label stay as they were. The others show their
+        // box and refresh the label all the same.
+        if (branch == editor::PictureBranch::Bitmap) throw platform::Error(failure);
+        platform::ShowMessage(failure, this);
+        Image1->SetAutoSize(true);
+        RefreshSizeLabel();
+        return false;
+    }
+    Image1->SetPicture(picture);
     Image1->SetAutoSize(true);
     RefreshSizeLabel();
+    // A change like any other: the next undo takes back the load alone.
+    TakeUndoSnapshot();
+    return true;
 }
 
 void TForm_Main::Button_ClearClick() {

@@ -30,21 +30,29 @@ std::optional<QString> ExecutePictureDialog(QFileDialog* dialog);
 using PictureDialogHook = std::function<void(QFileDialog*)>;
 void SetPictureDialogHook(PictureDialogHook hook);
 
-// True when the save dialog's chosen filter is the PNG one.
-bool SavesAsPng(QFileDialog* saveDialog);
-
-// Where and how a save writes: a name ending in ".bmp" or ".png" (any case)
-// is written in that format as it is; any other name gets the chosen
-// filter's format, and its extension is added.
-enum class SaveFormat { Bmp, Png };
+// Where and how a save writes: a name ending in ".bmp", ".png", ".jpg" or
+// ".jpeg" (any case) is written in that format as it is; any other name gets
+// the chosen filter's format, and its extension is added.
+enum class SaveFormat { Bmp, Png, Jpeg };
 struct SaveTarget {
     QString path;
-    SaveFormat format;
+    SaveFormat format = SaveFormat::Bmp;
 };
-SaveTarget SaveTargetFor(const QString& typedPath, bool pngFilterChosen);
+SaveTarget SaveTargetFor(const QString& typedPath, SaveFormat chosen);
 
-// The text of the box for a failed load on the branches that show one:
-// the fixed first line, then the cause.
-QString LoadFailureText(const QString& cause);
+// The format of the save dialog's chosen filter.
+SaveFormat ChosenSaveFormat(QFileDialog* saveDialog);
+
+// Asks whether the existing file `path` is to be replaced, No being the
+// default; true for Yes.
+bool AskOverwrite(const QString& path, QWidget* parent);
+
+// The box text for a load that failed in reading `path`: a file that is no
+// picture of a kind the editor reads, or a damaged one, gets the fixed line
+// "対応していないフォーマットです" first; every text names the file.
+QString LoadFailureText(const QString& path, const QString& cause);
+// The box text for a file whose content is no picture of a kind the editor
+// reads.
+QString NotAPictureText(const QString& path);
 
 }  // namespace editor

@@ -8,8 +8,8 @@
 #include <QWidget>
 #include <memory>
 
-#include "platform/Bitmap.h"
-#include "platform/Types.h"
+#include "platform/imaging/Bitmap.h"
+#include "platform/imaging/Types.h"
 
 class QMouseEvent;
 

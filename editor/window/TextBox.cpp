@@ -1,16 +1,28 @@
 // The text boxes of the rig and map text tools: a borderless edit placed on
 // the surface panel just above the press point, hidden (zero size) otherwise.
 #include <QLineEdit>
+#include <algorithm>
 
 #include "editor/Main.h"
 #include "editor/window/Controls.h"
-#include "platform/Cursors.h"
+#include "editor/window/Cursors.h"
 
 void TForm_Main::OpenTextBox(QLineEdit* box, int X, int Y) {
     if (box->parentWidget() != Panel_Image) box->setParent(Panel_Image);
     // Panel coordinates: the box's left edge lines up with the press point,
-    // its top edge lies about 10 pixels above it.
-    box->setGeometry(X + 6, Y - 4, 150, 15);
+    // its top edge lies about 10 pixels above it. Near an edge it is moved
+    // in, to lie whole on the part of the surface that can be seen (the
+    // palette covers the panel's right end): what is typed stays in view.
+    // The text is still drawn at the press point.
+    QRect r(X + 6, Y - 4, 150, 15);
+    const QRect seen = Image1->geometry() & QRect(0, 0, Panel_Shikake->x() - Panel_Image->x(), Panel_Image->height());
+    if (!seen.isEmpty()) {
+        r.moveRight(std::min(r.right(), seen.right()));
+        r.moveLeft(std::max(r.left(), seen.left()));
+        r.moveBottom(std::min(r.bottom(), seen.bottom()));
+        r.moveTop(std::max(r.top(), seen.top()));
+    }
+    box->setGeometry(r);
     QFont f = box->font();
     f.setPointSize(9);
     box->setFont(f);
@@ -36,11 +48,24 @@ void TForm_Main::CloseTextBox(QLineEdit* box) {
     // Hidden, not only of no size: assistive technology does not announce it.
     box->hide();
     (box == Edit_X ? S_Btn_Default : S2_Btn0)->SetDown();
-    platform::Screen::SetCursor(platform::crDefault);
+    editor::Screen::SetCursor(editor::crDefault);
 }
 
 void TForm_Main::CancelTextBox(QLineEdit* box) {
     if (box->isHidden()) return;  // not open
     CloseTextBox(box);
     Image1->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm_Main::CommitOpenText() {
+    for (QLineEdit* box : {Edit_X, Edit_Y}) {
+        // Open: shown and of some size (a closed box has neither).
+        if (box->isHidden() || box->size().isEmpty()) continue;
+        QChar enter(13);
+        if (box == Edit_X)
+            Edit_XKeyPress(enter);
+        else
+            Edit_YKeyPress(enter);
+        Image1->Flush();
+    }
 }

@@ -6,7 +6,7 @@
 
 #include "editor/Main.h"
 #include "editor/window/Controls.h"
-#include "platform/Cursors.h"
+#include "editor/window/Cursors.h"
 
 void TForm_Main::TakeUndoSnapshot() {
     if (FUndoState == 0) {
@@ -26,11 +26,13 @@ void TForm_Main::Btn_Undo_1Click() {
     if (FUndoState != 2) return;
     FUndoCurrent = FUndoPrevious;
     Image1->RestoreSnapshot(FUndoCurrent);
+    // The picture put back may be of another size (before a load or paste).
+    RefreshSizeLabel();
     Btn_Undo_1->setEnabled(false);
     Btn_Undo_2->setEnabled(false);
 }
 
-void TForm_Main::Btn_Undo_1MouseMove() { platform::Screen::SetCursor(platform::crDefault); }
+void TForm_Main::Btn_Undo_1MouseMove() { editor::Screen::SetCursor(editor::crDefault); }
 
 void TForm_Main::ResetUndo() {
     FUndoCurrent = {};

@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
-#include "platform/Error.h"
+#include "platform/core/Error.h"
 
 namespace {
 platform::Error AssertionFailure(int line) {

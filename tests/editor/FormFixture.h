@@ -16,11 +16,11 @@
 
 #include "editor/Main.h"
 #include "editor/window/Controls.h"
+#include "editor/window/Cursors.h"
 #include "editor/window/Surface.h"
-#include "platform/Application.h"
-#include "platform/Canvas.h"
-#include "platform/Cursors.h"
-#include "platform/Dialogs.h"
+#include "platform/core/Application.h"
+#include "platform/core/Dialogs.h"
+#include "platform/imaging/Canvas.h"
 
 class FormFixture : public ::testing::Test {
 protected:
@@ -38,7 +38,7 @@ protected:
     void TearDown() override {
         form.reset();
         platform::SetMessageBoxHook({});
-        platform::Screen::SetCursor(platform::crDefault);
+        editor::Screen::SetCursor(editor::crDefault);
     }
 
     TImage* Surface() const { return form->Image1; }

@@ -4,8 +4,8 @@
 
 #include <QImage>
 
-#include "editor/rig/ArrowHead.h"
-#include "platform/Canvas.h"
+#include "editor/tools/ArrowHead.h"
+#include "platform/imaging/Canvas.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "editor/resources/Art.h"
 #include "editor/rig/RigTools.h"
-#include "platform/Cursors.h"
+#include "editor/window/Cursors.h"
 
 // Readable failure messages for Qt's point and size.
 static void PrintTo(const QPoint& p, std::ostream* os) { *os << "(" << p.x() << ", " << p.y() << ")"; }
@@ -111,7 +111,7 @@ TEST_F(ArtTest, CursorsLoadByNameInAnyCaseWithTheirHotSpot) {
         for (const QString& name : {mixed, mixed.toUpper(), mixed.toLower()}) {
             SCOPED_TRACE(name.toStdString());
             QCursor cursor;
-            ASSERT_TRUE(platform::LoadCursorResource(name, &cursor));
+            ASSERT_TRUE(editor::LoadCursorResource(name, &cursor));
             EXPECT_EQ(cursor.hotSpot(), c.hot);
             EXPECT_EQ(cursor.pixmap().size(), QSize(32, 32));
         }
@@ -122,7 +122,7 @@ TEST_F(ArtTest, CursorsShowTheirPartWhereItMeetsTheLine) {
     for (const CursorCase& c : kCursors) {
         SCOPED_TRACE(c.name);
         QCursor cursor;
-        ASSERT_TRUE(platform::LoadCursorResource(QString::fromLatin1(c.name), &cursor));
+        ASSERT_TRUE(editor::LoadCursorResource(QString::fromLatin1(c.name), &cursor));
         const QImage image = cursor.pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
         const QRect part = OpaqueBounds(image);
         EXPECT_EQ(part.size(), QSize(c.width, c.height));
@@ -156,7 +156,7 @@ TEST_F(ArtTest, CursorsShowTheirPartWhereItMeetsTheLine) {
 TEST_F(ArtTest, UnknownCursorNamesAreNotFound) {
     for (const char* name : {"Cursor_013", "Cursor_1", "Cursor_0010", ""}) {
         QCursor cursor;
-        EXPECT_FALSE(platform::LoadCursorResource(QString::fromLatin1(name), &cursor)) << name;
+        EXPECT_FALSE(editor::LoadCursorResource(QString::fromLatin1(name), &cursor)) << name;
     }
 }
 

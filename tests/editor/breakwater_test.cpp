@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "editor/map/Breakwater.h"
-#include "platform/Canvas.h"
+#include "platform/imaging/Canvas.h"
 
 namespace {
 

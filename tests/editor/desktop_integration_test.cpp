@@ -15,7 +15,7 @@
 #include "FormFixture.h"
 #include "editor/window/DesktopIntegration.h"
 #include "editor/window/PictureIO.h"
-#include "platform/PictureFile.h"
+#include "platform/imaging/PictureFile.h"
 #include "support/JpegWriter.h"
 
 namespace {
@@ -58,6 +58,20 @@ protected:
         WriteFile(dir.filePath("damaged.jpg"), QByteArray("\xFF\xD8 cut short"));
         WriteFile(dir.filePath("damaged.png"), QByteArray("\x89PNG\r\n\x1a\n cut"));
         WriteFile(dir.filePath("notes.txt"), QByteArray("plain text"));
+        // A phone photo held upright: stored 60 x 40, tagged to be turned a
+        // quarter clockwise.
+        WriteFile(dir.filePath("portrait.jpg"),
+                  MakeJpeg({.width = 60,
+                            .height = 40,
+                            .quality = 90,
+                            .pixel =
+                                [](int x, int) {
+                                    return x < 30 ? std::vector<uint8_t>{255, 0, 0} : std::vector<uint8_t>{0, 0, 255};
+                                },
+                            .app1 = ExifOrientation(6)}));
+        // Names that tell no kind: a PNG and a GIF.
+        platform::WritePngFile(Pattern(50, 20), dir.filePath("photo"));
+        WriteFile(dir.filePath("anim.gif"), QByteArray("GIF89a\x01\x00\x01\x00\x00\x00\x00;", 14));
     }
     void TearDown() override {
         editor::SetPictureDialogHook({});
@@ -107,8 +121,8 @@ protected:
 // Loaded from the command line, from a drop or with the file button, every
 // kind of file gives the same picture, sizing, label, undo state and boxes.
 TEST_F(DesktopTest, CommandLineAndDropLoadExactlyAsTheFileButton) {
-    const char* files[] = {"good.bmp",    "good.png",    "good.jpg",   "damaged.bmp",
-                           "damaged.jpg", "damaged.png", "missing.bmp"};
+    const char* files[] = {"good.bmp",    "good.png",    "good.jpg",     "damaged.bmp", "damaged.jpg",
+                           "damaged.png", "missing.bmp", "portrait.jpg", "photo",       "anim.gif"};
     for (const char* name : files) {
         SCOPED_TRACE(name);
         const QString path = dir.filePath(QString::fromLatin1(name));
@@ -128,7 +142,8 @@ TEST_F(DesktopTest, CommandLineAndDropLoadExactlyAsTheFileButton) {
         editor::OpenPictureAtStart(*form, path);
         EXPECT_TRUE(Observe() == byButton) << "command line";
 
-        if (QFile::exists(path)) {
+        // Files that are no picture are refused at the door (below).
+        if (QFile::exists(path) && !path.endsWith(QLatin1String(".gif"))) {
             form = std::make_unique<TForm_Main>();
             form->show();
             boxes.clear();
@@ -159,7 +174,14 @@ TEST_F(DesktopTest, CommandLinePictureAtStart) {
         {"damaged.jpg", {500, 500}, platform::BoxKind::Message, QStringLiteral("対応していないフォーマットです")},
         // No load branch for the name: the same box, not silence.
         {"notes.txt", {500, 500}, platform::BoxKind::Message, QStringLiteral("対応していないフォーマットです")},
-        {"missing.gif", {500, 500}, platform::BoxKind::Message, QStringLiteral("対応していないフォーマットです")},
+        {"missing.gif",
+         {500, 500},
+         platform::BoxKind::Message,
+         "ファイル「" + dir.filePath("missing.gif") + "」が見つかりません"},
+        {"anim.gif", {500, 500}, platform::BoxKind::Message, QStringLiteral("対応していないフォーマットです")},
+        // Read by content: a PNG named without extension; a photo stands.
+        {"photo", {50, 20}, std::nullopt, {}},
+        {"portrait.jpg", {40, 60}, std::nullopt, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -172,11 +194,21 @@ TEST_F(DesktopTest, CommandLinePictureAtStart) {
         EXPECT_EQ(form->Image1->Picture().Image().size(), c.size);
         EXPECT_EQ(form->Label_Size->text(),
                   QStringLiteral("BitMapのサイズ　%1 * %2").arg(c.size.width()).arg(c.size.height()));
-        EXPECT_EQ(form->FUndoState, 0);
+        // A picture loaded is the first change: its snapshot is taken, and
+        // undo waits for the next.
+        EXPECT_EQ(form->FUndoState, c.box ? 0 : 2);
         EXPECT_FALSE(form->Btn_Undo_1->isEnabled());
         if (!c.box) {
             EXPECT_TRUE(boxes.empty());
-            EXPECT_EQ(form->Image1->Picture().Image(), Pattern(c.size.width(), c.size.height()));
+            if (QString(c.name).endsWith(QLatin1String(".jpg"))) {
+                // Red on top, blue below: the left half of the stored photo
+                // is its top when it stands.
+                EXPECT_GT(PixelAt(20, 5), 0xF00000) << std::hex << PixelAt(20, 5);
+                EXPECT_LT(PixelAt(20, 55), 0x000100) << std::hex << PixelAt(20, 55);
+                EXPECT_GT(PixelAt(20, 55), 0x0000F0) << std::hex << PixelAt(20, 55);
+            } else {
+                EXPECT_EQ(form->Image1->Picture().Image(), Pattern(c.size.width(), c.size.height()));
+            }
             continue;
         }
         ASSERT_EQ(boxes.size(), 1u);
@@ -210,6 +242,7 @@ TEST_F(DesktopTest, DropsOtherThanOnePictureFileAreRefused) {
     };
     const Case cases[] = {
         {"text file", [&](QMimeData* d) { d->setUrls({QUrl::fromLocalFile(dir.filePath("notes.txt"))}); }},
+        {"GIF", [&](QMimeData* d) { d->setUrls({QUrl::fromLocalFile(dir.filePath("anim.gif"))}); }},
         {"two pictures",
          [&](QMimeData* d) {
              d->setUrls({QUrl::fromLocalFile(dir.filePath("good.bmp")), QUrl::fromLocalFile(dir.filePath("good.png"))});
@@ -270,6 +303,7 @@ TEST_F(DesktopTest, ShortcutsClickTheirButtons) {
     EXPECT_EQ(boxes[0].text, QStringLiteral("クリップボードに画像がありません"));
 
     // Undo: nothing while the button is disabled, an undo when it is not.
+    form->ResetUndo();  // the paste above was an edit too
     Canvas().SetPixel(5, 5, platform::colors::Red);
     form->TakeUndoSnapshot();  // first edit: undo still disabled
     const QImage afterFirst = form->Image1->Picture().Image();
@@ -310,6 +344,50 @@ TEST_F(DesktopTest, ButtonsWithoutAHintOfTheirOwnNameTheirShortcut) {
     EXPECT_TRUE(form->Btn_ClipBord->toolTip().contains("Ctrl+V"));
     // The tool buttons keep the hints they have.
     EXPECT_FALSE(form->RigButton(1)->toolTip().contains("Ctrl"));
+}
+
+// A picture handed over by the desktop gives the surface the keyboard, so a
+// stray Space or Return cannot press the mode button (which blanks the
+// picture); without a picture, or when it could not be read, the mode
+// button keeps the focus the form gives it.
+TEST_F(DesktopTest, APictureHandedOverTakesTheKeyboardToTheSurface) {
+    struct Case {
+        const char* how;
+        const char* name;  // none: no picture
+        bool surfaceFocused;
+    };
+    const Case cases[] = {
+        {"start without a file", nullptr, false},
+        {"command line", "good.bmp", true},
+        {"command line, by content", "photo", true},
+        {"command line, damaged", "damaged.jpg", false},
+        {"drop", "good.png", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        form = std::make_unique<TForm_Main>();
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        boxes.clear();
+        if (c.name && QString(c.how).startsWith(QLatin1String("drop"))) {
+            QMimeData data;
+            data.setUrls({QUrl::fromLocalFile(dir.filePath(QString::fromLatin1(c.name)))});
+            ASSERT_EQ(DragAndDrop(&data), std::make_pair(true, true));
+        } else if (c.name) {
+            editor::OpenPictureAtStart(*form, dir.filePath(QString::fromLatin1(c.name)));
+        }
+        QWidget* focused = QApplication::focusWidget();
+        EXPECT_EQ(focused, c.surfaceFocused ? static_cast<QWidget*>(form->Image1)
+                                            : static_cast<QWidget*>(form->Btn_Shikake_Or_Point));
+        const QImage picture = form->Image1->Picture().Image();
+        QTest::keyClick(focused, Qt::Key_Space);
+        QTest::keyClick(focused, Qt::Key_Return);
+        if (c.surfaceFocused) {
+            EXPECT_EQ(form->Image1->Picture().Image(), picture) << "the picture stays";
+            EXPECT_TRUE(form->IsRigMode());
+        }
+    }
 }
 
 }  // namespace

@@ -65,26 +65,26 @@ TEST_F(DispatchTest, RigPressByToolCode) {
     for (const PressCase& c : kPress) {
         SCOPED_TRACE(c.code);
         form->Button_ClearClick();
-        form->FStrokeKind = 0;
-        form->FAnchor = {0, 0};
+        form->FDrag.Stroke = editor::StrokeKind::None;
+        form->FDrag.Anchor = {0, 0};
         form->Edit_X->setGeometry(0, 0, 0, 0);
         ChooseRigTool(c.code);
         const int before = NonWhiteCount();
         Press(120, 140);
-        EXPECT_EQ(form->FDownPos, (TPoint{120, 140}));
-        EXPECT_EQ(form->FStrokeKind, c.strokeKind);
+        EXPECT_EQ(form->FDrag.DownPos, (TPoint{120, 140}));
+        EXPECT_EQ(static_cast<int>(form->FDrag.Stroke), c.strokeKind);
         EXPECT_EQ(form->FRigTool, c.rigToolAfter);
         if (c.anchorSet) {
-            EXPECT_EQ(form->FAnchor, (TPoint{120, 140}));
+            EXPECT_EQ(form->FDrag.Anchor, (TPoint{120, 140}));
         }
         EXPECT_EQ(NonWhiteCount() != before, c.draws);
         EXPECT_EQ(form->FUndoState != 0, c.snapshot);
         EXPECT_EQ(form->Edit_X->width() > 0, c.textBox);
         if (c.code >= 1 && c.code <= 12) {
-            EXPECT_EQ(platform::Screen::Cursor(), platform::crDefault);
+            EXPECT_EQ(editor::Screen::Cursor(), editor::crDefault);
         }
         Release(120, 140);
-        EXPECT_EQ(form->FStrokeKind, 0);
+        EXPECT_EQ(form->FDrag.Stroke, editor::StrokeKind::None);
     }
 }
 
@@ -108,7 +108,7 @@ TEST_F(DispatchTest, StampUsesTheScreenCursorNotTheEventPosition) {
     QMouseEvent e(QEvent::MouseButtonPress, QPointF(50, 50), Surface()->mapToGlobal(QPointF(50, 50)), Qt::LeftButton,
                   Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(Surface(), &e);
-    EXPECT_EQ(form->FDownPos, (TPoint{200, 200}));
+    EXPECT_EQ(form->FDrag.DownPos, (TPoint{200, 200}));
     int near200 = 0, near50 = 0;
     for (int y = 0; y < 40; ++y)
         for (int x = -15; x < 15; ++x) {
@@ -130,9 +130,9 @@ TEST_F(DispatchTest, MoveGuardIsStrictAndTestsThePressPosition) {
         form->Button_ClearClick();
         ChooseRigTool(21);
         Press(g.px, g.py);
-        form->FLastPt = {-1, -1};
+        form->FDrag.LastPt = {-1, -1};
         Move(g.px + 30 > 499 ? g.px - 30 : g.px + 30, 200);
-        EXPECT_EQ(form->FLastPt != (TPoint{-1, -1}), g.handled);
+        EXPECT_EQ(form->FDrag.LastPt != (TPoint{-1, -1}), g.handled);
         EXPECT_EQ(NonWhiteCount() > 0, g.handled);
         Release(10, 10);
     }
@@ -144,7 +144,7 @@ TEST_F(DispatchTest, MoveWithoutStrokeOnlyUpdatesTheLastPoint) {
     Release(100, 100);
     const QImage before = Surface()->Picture().Image().copy();
     Move(150, 160, Qt::NoButton);
-    EXPECT_EQ(form->FLastPt, (TPoint{150, 160}));
+    EXPECT_EQ(form->FDrag.LastPt, (TPoint{150, 160}));
     EXPECT_EQ(Surface()->Picture().Image(), before);
 }
 
@@ -154,23 +154,23 @@ TEST_F(DispatchTest, LeftDragLeavingTheSurfaceIsFinishedOutside) {
     Move(480, 250);
     Move(560, 250);  // outside the surface: still followed
     Release(600, 250);
-    EXPECT_EQ(form->FStrokeKind, 0);
+    EXPECT_EQ(form->FDrag.Stroke, editor::StrokeKind::None);
     EXPECT_EQ(PixelAt(499, 250), 0x000000);  // the line reaches the edge
 }
 
 TEST_F(DispatchTest, OnlyTheLeftButtonCapturesThePointer) {
     Click(form->RigButton(21));
     Press(100, 100, Qt::RightButton);
-    EXPECT_EQ(form->FStrokeKind, 1);
+    EXPECT_EQ(form->FDrag.Stroke, editor::StrokeKind::Follow);
     Move(600, 100, Qt::RightButton);  // outside: not delivered
     Release(600, 100, Qt::RightButton);
-    EXPECT_EQ(form->FStrokeKind, 1);  // no release reached the surface
+    EXPECT_EQ(form->FDrag.Stroke, editor::StrokeKind::Follow);  // no release reached the surface
     // Later moves over the surface keep acting on the stroke.
     Move(150, 100, Qt::NoButton);
     EXPECT_EQ(PixelAt(120, 100), 0x000000);
     Press(200, 200);
     Release(200, 200);
-    EXPECT_EQ(form->FStrokeKind, 0);
+    EXPECT_EQ(form->FDrag.Stroke, editor::StrokeKind::None);
 }
 
 TEST_F(DispatchTest, PressOnTheWindowBackgroundGoesToThePressHandler) {
@@ -179,30 +179,30 @@ TEST_F(DispatchTest, PressOnTheWindowBackgroundGoesToThePressHandler) {
     QMouseEvent e(QEvent::MouseButtonPress, QPointF(2, 570), form->mapToGlobal(QPointF(2, 570)), Qt::LeftButton,
                   Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(form.get(), &e);
-    EXPECT_EQ(form->FStrokeKind, 1);
-    EXPECT_EQ(form->FAnchor, (TPoint{2, 570}));
-    EXPECT_LT(form->FDownPos.X, 0);  // left of the surface: moves are ignored
+    EXPECT_EQ(form->FDrag.Stroke, editor::StrokeKind::Follow);
+    EXPECT_EQ(form->FDrag.Anchor, (TPoint{2, 570}));
+    EXPECT_LT(form->FDrag.DownPos.X, 0);  // left of the surface: moves are ignored
 }
 
 TEST_F(DispatchTest, PointMapPressResetsTheDragState) {
     EnterPointMapMode();
-    form->FBandOffsets = {{9, 9}, {9, 9}, {9, 9}};
+    form->FDrag.Offsets = {{9, 9}, {9, 9}, {9, 9}};
     form->FMapTool = 0;
     Press(70, 80);
-    EXPECT_TRUE(form->FMouseIsDown);
-    EXPECT_EQ(form->FStartPt, (TPoint{70, 80}));
-    EXPECT_EQ(form->FLastPt, (TPoint{70, 80}));
-    EXPECT_EQ(form->FBandOutline, editor::BandOutline::AtPress({70, 80}));
-    EXPECT_EQ(form->FBandOffsets, editor::BandOffsets{});
+    EXPECT_TRUE(form->FDrag.MouseIsDown);
+    EXPECT_EQ(form->FDrag.StartPt, (TPoint{70, 80}));
+    EXPECT_EQ(form->FDrag.LastPt, (TPoint{70, 80}));
+    EXPECT_EQ(form->FDrag.Outline, editor::BandOutline::AtPress({70, 80}));
+    EXPECT_EQ(form->FDrag.Offsets, editor::BandOffsets{});
     EXPECT_EQ(Canvas().PenPos(), (TPoint{70, 80}));
     Release(90, 80);
-    EXPECT_FALSE(form->FMouseIsDown);
+    EXPECT_FALSE(form->FDrag.MouseIsDown);
 }
 
 TEST_F(DispatchTest, RigModeNeitherSetsNorReadsTheMapDragFlag) {
     Click(form->RigButton(21));
     Press(10, 10);
-    EXPECT_FALSE(form->FMouseIsDown);
+    EXPECT_FALSE(form->FDrag.MouseIsDown);
     Release(10, 10);
 }
 

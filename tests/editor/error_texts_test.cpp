@@ -12,13 +12,15 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <csignal>
+#include <unistd.h>
 #include <sys/resource.h>
 
 #include "FormFixture.h"
 #include "editor/window/DesktopIntegration.h"
 #include "editor/window/PictureIO.h"
-#include "platform/Error.h"
-#include "platform/PictureFile.h"
+#include "platform/core/Error.h"
+#include "platform/imaging/FailureTexts.h"
+#include "platform/imaging/PictureFile.h"
 #include "support/Cp932.h"
 #include "support/JpegWriter.h"
 
@@ -141,6 +143,11 @@ TEST_F(ErrorTexts, EachFailureGivesItsJapaneseText) {
     WriteFile(d + "/huge.png", PngHeader(40000, 40000));
     WriteFile(d + "/cut.jpg", SmallJpeg().left(300));
     WriteFile(d + "/plain", "x");
+    WriteFile(d + "/anim", QByteArray("GIF89a\x01\x00\x01\x00\x00\x00\x00;", 14));
+    WriteFile(d + "/locked.jpg", SmallJpeg());
+    QFile::setPermissions(d + "/locked.jpg", QFileDevice::Permissions());
+    // The file line of a box.
+    auto Named = [&](const QString& name) { return "ファイル「" + d + "/" + name + "」\n"; };
     rlimit savedLimit{};
 
     struct Case {
@@ -151,28 +158,40 @@ TEST_F(ErrorTexts, EachFailureGivesItsJapaneseText) {
         std::function<void()> after = [] {};
     };
     const std::vector<Case> cases = {
-        // The bitmap branch: the application's error box, the cause alone.
+        // A file that cannot be opened at all: its cause alone. The bitmap
+        // branch raises it into the application's error box, the others show
+        // it in their own.
         {"bmp not found", [&] { Load(d + "/none.bmp"); }, "ファイル「" + d + "/none.bmp」が見つかりません",
          platform::BoxKind::Error},
         {"bmp is a folder", [&] { Load(d + "/folder.bmp"); }, "「" + d + "/folder.bmp」はフォルダーです",
          platform::BoxKind::Error},
-        {"bmp damaged", [&] { Load(d + "/notes.bmp"); }, QStringLiteral("BMP ファイルではないか、壊れています"),
-         platform::BoxKind::Error},
-        {"bmp too large", [&] { Load(d + "/huge.bmp"); }, kTooLarge40000, platform::BoxKind::Error},
-        // JPEG and PNG branches: their fixed line first, then the cause.
-        {"jpeg not found", [&] { Load(d + "/none.jpg"); },
-         kUnsupported + "ファイル「" + d + "/none.jpg」が見つかりません"},
-        {"jpeg is a folder", [&] { Load(d + "/album.jpg"); }, kUnsupported + "「" + d + "/album.jpg」はフォルダーです"},
-        {"jpeg not a jpeg", [&] { Load(d + "/notes.jpg"); }, kUnsupported + "JPEG ファイルではないか、壊れています"},
-        {"jpeg cut short", [&] { Load(d + "/cut.jpg"); }, kUnsupported + "JPEG ファイルが途中で切れています"},
-        {"jpeg too large", [&] { Load(d + "/huge.jpg"); }, kUnsupported + kTooLarge40000},
-        {"png not a png", [&] { Load(d + "/notes.png"); }, kUnsupported + "PNG ファイルではないか、壊れています"},
-        {"png too large", [&] { Load(d + "/huge.png"); }, kUnsupported + kTooLarge40000},
-        // Handed over by the desktop: a name no branch takes is not silence.
-        {"start-up: no picture name", [&] { editor::OpenPictureAtStart(*form, d + "/notes.txt"); },
-         kUnsupported + "ファイル「" + d + "/notes.txt」は BMP、JPEG、PNG のどれでもありません"},
+        {"jpeg not found", [&] { Load(d + "/none.jpg"); }, "ファイル「" + d + "/none.jpg」が見つかりません"},
+        {"jpeg is a folder", [&] { Load(d + "/album.jpg"); }, "「" + d + "/album.jpg」はフォルダーです"},
+        {"png not found", [&] { Load(d + "/none.png"); }, "ファイル「" + d + "/none.png」が見つかりません"},
+        {"jpeg without permission", [&] { Load(d + "/locked.jpg"); },
+         "ファイル「" + d + "/locked.jpg」を読む許可がありません"},
+        // Not a picture of a kind the editor reads, or damaged: the fixed
+        // line, the file, the cause.
+        {"bmp damaged", [&] { Load(d + "/notes.bmp"); },
+         kUnsupported + Named("notes.bmp") + "BMP ファイルではないか、壊れています", platform::BoxKind::Error},
+        {"jpeg not a jpeg", [&] { Load(d + "/notes.jpg"); },
+         kUnsupported + Named("notes.jpg") + "JPEG ファイルではないか、壊れています"},
+        {"jpeg cut short", [&] { Load(d + "/cut.jpg"); },
+         kUnsupported + Named("cut.jpg") + "JPEG ファイルが途中で切れています"},
+        {"png not a png", [&] { Load(d + "/notes.png"); },
+         kUnsupported + Named("notes.png") + "PNG ファイルではないか、壊れています"},
+        {"gif without extension", [&] { Load(d + "/anim"); },
+         kUnsupported + Named("anim") + "BMP、JPEG、PNG のどれでもないファイルです"},
+        // A picture too large is no damage: the file and the limit.
+        {"bmp too large", [&] { Load(d + "/huge.bmp"); }, Named("huge.bmp") + kTooLarge40000, platform::BoxKind::Error},
+        {"jpeg too large", [&] { Load(d + "/huge.jpg"); }, Named("huge.jpg") + kTooLarge40000},
+        {"png too large", [&] { Load(d + "/huge.png"); }, Named("huge.png") + kTooLarge40000},
+        // Handed over by the desktop: the same boxes, and a name no branch
+        // takes is not silence.
+        {"start-up: no picture", [&] { editor::OpenPictureAtStart(*form, d + "/notes.txt"); },
+         kUnsupported + Named("notes.txt") + "BMP、JPEG、PNG のどれでもないファイルです"},
         {"start-up: not found", [&] { editor::OpenPictureAtStart(*form, d + "/gone.gif"); },
-         kUnsupported + "ファイル「" + d + "/gone.gif」が見つかりません"},
+         "ファイル「" + d + "/gone.gif」が見つかりません"},
         {"start-up: bmp not found", [&] { editor::OpenPictureAtStart(*form, d + "/gone.bmp"); },
          "ファイル「" + d + "/gone.bmp」が見つかりません", platform::BoxKind::Error},
         // Saves: the fixed line, then the cause.
@@ -220,6 +239,8 @@ TEST_F(ErrorTexts, EachFailureGivesItsJapaneseText) {
     const QImage start = form->Image1->Picture().Image();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // Permissions do not hold back the superuser.
+        if (QString(c.name).contains("permission") && geteuid() == 0) continue;
         boxes.clear();
         c.act();
         c.after();
@@ -281,7 +302,11 @@ TEST_F(ErrorTexts, SaveFollowsTheTypedExtension) {
         {"d.BmP", "PNG", "d.BmP", "BM"},
         {"e", "ビットマップ", "e.bmp", "BM"},
         {"f", "PNG", "f.png", "\x89PNG"},
-        {"g.jpg", "ビットマップ", "g.jpg.bmp", "BM"},
+        {"g.jpg", "ビットマップ", "g.jpg", "\xFF\xD8\xFF"},
+        {"k.JPEG", "PNG", "k.JPEG", "\xFF\xD8\xFF"},
+        {"l", "JPEG", "l.jpg", "\xFF\xD8\xFF"},
+        {"m.gif", "JPEG", "m.gif.jpg", "\xFF\xD8\xFF"},
+        {"n.png", "JPEG", "n.png", "\x89PNG"},
         {"h.2024.05", "PNG", "h.2024.05.png", "\x89PNG"},
         {"i.png", "PNG", "i.png", "\x89PNG"},
         {"j.bmp", "ビットマップ", "j.bmp", "BM"},
@@ -301,8 +326,9 @@ TEST_F(ErrorTexts, SaveFollowsTheTypedExtension) {
     EXPECT_EQ(QDir(d).entryList(QDir::Files | QDir::Hidden).size(), qsizetype(std::size(cases)));
     // The rule on its own, for the names a dialog cannot give.
     using editor::SaveFormat;
-    EXPECT_EQ(editor::SaveTargetFor(QStringLiteral("/x/.png"), false).format, SaveFormat::Png);
-    EXPECT_EQ(editor::SaveTargetFor(QStringLiteral("/x.png/y"), false).path, QStringLiteral("/x.png/y.bmp"));
+    EXPECT_EQ(editor::SaveTargetFor(QStringLiteral("/x/.png"), SaveFormat::Bmp).format, SaveFormat::Png);
+    EXPECT_EQ(editor::SaveTargetFor(QStringLiteral("/x.png/y"), SaveFormat::Bmp).path, QStringLiteral("/x.png/y.bmp"));
+    EXPECT_EQ(editor::SaveTargetFor(QStringLiteral("/x.jpg/y"), SaveFormat::Jpeg).path, QStringLiteral("/x.jpg/y.jpg"));
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "editor/rig/Figures.h"
-#include "platform/Bitmap.h"
+#include "editor/tools/Figures.h"
+#include "platform/imaging/Bitmap.h"
 
 namespace {
 

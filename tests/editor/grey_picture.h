@@ -4,7 +4,7 @@
 
 #include <QImage>
 
-#include "platform/Canvas.h"
+#include "platform/imaging/Canvas.h"
 
 constexpr platform::Color kGrey{128, 128, 128};
 

@@ -23,8 +23,8 @@ protected:
         form->UpDown1->setPosition(w);
         ASSERT_EQ(form->Edit_Haba->text(), QString::number(w));
     }
-    const editor::BandOffsets& Offsets() const { return form->FBandOffsets; }
-    const editor::BandOutline& Shown() const { return form->FBandOutline; }
+    const editor::BandOffsets& Offsets() const { return form->FDrag.Offsets; }
+    const editor::BandOutline& Shown() const { return form->FDrag.Outline; }
     // Whether any pixel within `r` of (x, y) has colour `c`.
     bool Near(int x, int y, Color c, int r = 1) const {
         for (int dy = -r; dy <= r; ++dy)
@@ -58,13 +58,13 @@ TEST_F(BreakwaterTest, OffsetsTurnTheDragDirectionByARightAngle) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.d.X << "," << c.d.Y << " W " << c.W);
-        form->FStartPt = {200, 200};
-        form->FLastPt = {200 + c.d.X, 200 + c.d.Y};
+        form->FDrag.StartPt = {200, 200};
+        form->FDrag.LastPt = {200 + c.d.X, 200 + c.d.Y};
         form->ComputeBandOffsets(c.W);
         EXPECT_EQ(Offsets(), (editor::BandOffsets{c.band, c.quarter, c.three}));
     }
     // Without a direction the offsets stay as they were.
-    form->FLastPt = form->FStartPt;
+    form->FDrag.LastPt = form->FDrag.StartPt;
     form->ComputeBandOffsets(100);
     EXPECT_EQ(Offsets().Band, (TPoint{-20, 15}));
     EXPECT_EQ(Offsets().ThreeQuarter, (TPoint{-14, 11}));
@@ -113,7 +113,7 @@ TEST_F(BreakwaterTest, TheRubberBandLeavesNoTraceForEveryBand) {
             editor::DrawBandOutline(probe, form->FMapTool, Shown());
             ASSERT_EQ(DiffCount(now, original), 0) << p.x() << "," << p.y();
         }
-        EXPECT_EQ(form->FLastPt, (TPoint{205, 152}));
+        EXPECT_EQ(form->FDrag.LastPt, (TPoint{205, 152}));
 
         // The release paints the band on the picture as it was, whether or
         // not it comes where the pointer last moved.

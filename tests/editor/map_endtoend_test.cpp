@@ -7,7 +7,7 @@
 
 #include "editor/window/PictureIO.h"
 #include "map_fixture.h"
-#include "platform/PictureFile.h"
+#include "platform/imaging/PictureFile.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <QRadioButton>
 
 #include "FormFixture.h"
-#include "platform/Bitmap.h"
+#include "platform/imaging/Bitmap.h"
 
 // Number of pixels that differ between two pictures of the same size.
 inline int DiffCount(const QImage& a, const QImage& b) {

@@ -205,7 +205,7 @@ TEST_F(MapPaletteTest, AChangeOfSetLeavesNoToolActiveThoughTheButtonStillLooksDo
 
     EXPECT_TRUE(form->MapButton(7)->isChecked());
     EXPECT_EQ(form->FMapTool, 0);
-    EXPECT_FALSE(form->FMouseIsDown);
+    EXPECT_FALSE(form->FDrag.MouseIsDown);
     EXPECT_TRUE(form->Label_Point->text().isEmpty());
     EXPECT_TRUE(form->Image_H->pixmap().isNull());
 

@@ -44,7 +44,7 @@ TEST_F(PartsSetTest, EachSymbolIsPlacedAtThePressAndIsAnEdit) {
         editor::DrawMapSymbol(want.GetCanvas(), 100 + k, 230, 210);
         const int stateBefore = form->FUndoState;
         Press(230, 210);
-        EXPECT_EQ(form->FDownPos, (platform::TPoint{230, 210}));
+        EXPECT_EQ(form->FDrag.DownPos, (platform::TPoint{230, 210}));
         Release(230, 210);
         EXPECT_EQ(DiffCount(Picture(), want.Image()), 0);
         EXPECT_NE(form->FUndoState, 0);
@@ -95,7 +95,7 @@ TEST_F(PartsSetTest, TextBoxOpensAtThePressAndEnterDrawsTheText) {
     ChooseTool(8);
     Press(100, 150);
     Release(100, 150);
-    EXPECT_EQ(form->FAnchor, (platform::TPoint{100, 150}));
+    EXPECT_EQ(form->FDrag.Anchor, (platform::TPoint{100, 150}));
     EXPECT_EQ(form->Edit_Y->parentWidget(), form->Panel_Image);
     EXPECT_EQ(form->Edit_Y->geometry(), QRect(106, 146, 150, 15));
     EXPECT_TRUE(form->Edit_Y->isVisible());
@@ -105,21 +105,24 @@ TEST_F(PartsSetTest, TextBoxOpensAtThePressAndEnterDrawsTheText) {
     EXPECT_EQ(form->Edit_Y->cursor().shape(), Qt::IBeamCursor);
     EXPECT_EQ(form->FUndoState, 0);  // nothing drawn yet
 
-    // A further press moves the box and empties it; nothing is drawn.
+    // A further press draws what was typed, as Enter would, and opens an
+    // empty box at the new point.
     QTest::keyClicks(form->Edit_Y, "old");
     ASSERT_EQ(form->Edit_Y->text(), QStringLiteral("old"));
     Press(120, 160);
     Release(120, 160);
     EXPECT_EQ(form->Edit_Y->geometry(), QRect(126, 156, 150, 15));
     EXPECT_TRUE(form->Edit_Y->text().isEmpty());
-    EXPECT_EQ(CountOf(Picture(), colors::White), 500 * 500);
+    platform::Bitmap first(500, 500);
+    first.GetCanvas().TextOut(100, 142, QStringLiteral("old"));
+    EXPECT_EQ(Picture(), first.Image());
 
     QTest::keyClicks(form->Edit_Y, "Port 7");
     form->Edit_Y->insert(QStringLiteral(" 潮見"));  // typed through the input method
     ASSERT_EQ(form->Edit_Y->text(), QStringLiteral("Port 7 潮見"));
     PressEnterInTextBox();
 
-    platform::Bitmap want(500, 500);
+    platform::Bitmap want(first.Image());
     want.GetCanvas().TextOut(120, 152, QStringLiteral("Port 7 潮見"));
     EXPECT_EQ(Picture(), want.Image());
     EXPECT_LT(CountOf(Picture(), colors::White), 500 * 500);
@@ -127,7 +130,7 @@ TEST_F(PartsSetTest, TextBoxOpensAtThePressAndEnterDrawsTheText) {
     EXPECT_EQ(form->Edit_Y->geometry(), QRect(0, 0, 0, 0));
     EXPECT_TRUE(form->S2_Btn0->isChecked());
     EXPECT_EQ(form->FMapTool, 108);  // the next press opens the box again
-    EXPECT_EQ(platform::Screen::Cursor(), platform::crDefault);
+    EXPECT_EQ(editor::Screen::Cursor(), editor::crDefault);
     EXPECT_NE(form->FUndoState, 0);
 
     Press(300, 300);

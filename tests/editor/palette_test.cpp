@@ -5,6 +5,7 @@
 
 #include "FormFixture.h"
 #include "editor/resources/Art.h"
+#include "editor/rig/RigToolKinds.h"
 #include "editor/rig/RigTools.h"
 
 namespace {
@@ -17,9 +18,9 @@ void PrintTo(Drawn d, std::ostream* os) {
     *os << (d == Drawn::Nothing ? "nothing" : d == Drawn::SpinningRod ? "the spinning rod" : "the revolving rod");
 }
 
-constexpr int kArrow = platform::crDefault;
+constexpr int kArrow = editor::crDefault;
 constexpr int kPencil = 21;
-constexpr int kIBeam = platform::crIBeam;
+constexpr int kIBeam = editor::crIBeam;
 
 struct SelectionCase {
     int code;
@@ -99,7 +100,7 @@ TEST_F(PaletteTest, ChoosingEachCodeSetsCursorLabelAndRod) {
         Click(form->RigButton(c.code));
         EXPECT_EQ(form->FRigTool, c.code);
         EXPECT_TRUE(form->RigButton(c.code)->isChecked());
-        EXPECT_EQ(platform::Screen::Cursor(), c.cursor);
+        EXPECT_EQ(editor::Screen::Cursor(), c.cursor);
         EXPECT_EQ(form->Label_Buhin->text(), QString::fromUtf16(c.label));
         EXPECT_EQ(WhatIsDrawn(), c.drawn);
     }
@@ -109,7 +110,7 @@ TEST_F(PaletteTest, CodesOutsideTheTableSetOnlyTheArrow) {
     Click(form->RigButton(15));
     form->FRigTool = 40;
     form->SelectRigTool();
-    EXPECT_EQ(platform::Screen::Cursor(), platform::crDefault);
+    EXPECT_EQ(editor::Screen::Cursor(), editor::crDefault);
     EXPECT_EQ(form->Label_Buhin->text(), QStringLiteral("細　ライン"));
 }
 
@@ -127,7 +128,7 @@ TEST_F(PaletteTest, EveryToolRowIsItsFormButton) {
         EXPECT_EQ(b->parentWidget(), form->Panel_Shikake);
         EXPECT_EQ(b->Glyph().isNull(), tool.glyph == nullptr);
         EXPECT_EQ(b->Glyph().toImage(), editor::RigGlyph(tool.code).toImage());
-        EXPECT_EQ(tool.kind == editor::RigToolKind::Stamp, tool.stamp != nullptr);
+        EXPECT_EQ(tool.make == editor::ToolFactory(editor::MakeTool<editor::StampTool>), tool.stamp != nullptr);
         rows.insert(b);
     }
     for (TSpeedButton* b : form->Panel_Shikake->findChildren<TSpeedButton*>())
@@ -161,7 +162,7 @@ TEST_F(PaletteTest, TopBarAndColourPanelDropTheTool) {
     for (TPanel* panel : {form->Panel2, form->Panel_Color}) {
         SCOPED_TRACE(panel->objectName().toStdString());
         Click(form->RigButton(15));
-        ASSERT_EQ(platform::Screen::Cursor(), 21);
+        ASSERT_EQ(editor::Screen::Cursor(), 21);
         // A move over the bare panel (not over a child control).
         QPoint bare = panel == form->Panel2 ? QPoint(5, 30) : QPoint(2, 2);
         ASSERT_EQ(panel->childAt(bare), nullptr);
@@ -171,7 +172,7 @@ TEST_F(PaletteTest, TopBarAndColourPanelDropTheTool) {
         EXPECT_TRUE(form->S_Btn_Default->isChecked());
         EXPECT_EQ(form->FRigTool, 0);
         EXPECT_TRUE(form->Label_Buhin->text().isEmpty());
-        EXPECT_EQ(platform::Screen::Cursor(), platform::crDefault);
+        EXPECT_EQ(editor::Screen::Cursor(), editor::crDefault);
     }
 }
 
@@ -189,7 +190,7 @@ TEST_F(PaletteTest, HoveringTheUndoButtonShowsTheArrowButKeepsTheTool) {
     QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), form->Btn_Undo_1->mapToGlobal(QPointF(5, 5)), Qt::NoButton,
                      Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(form->Btn_Undo_1, &move);
-    EXPECT_EQ(platform::Screen::Cursor(), platform::crDefault);
+    EXPECT_EQ(editor::Screen::Cursor(), editor::crDefault);
     EXPECT_EQ(form->FRigTool, 18);
 }
 

@@ -11,7 +11,7 @@
 
 #include "FormFixture.h"
 #include "editor/window/PictureIO.h"
-#include "platform/PictureFile.h"
+#include "platform/imaging/PictureFile.h"
 
 namespace {
 

@@ -9,12 +9,14 @@
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <csignal>
+#include <functional>
+#include <map>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include "FormFixture.h"
 #include "editor/window/PictureIO.h"
-#include "platform/PictureFile.h"
+#include "platform/imaging/PictureFile.h"
 #include "support/JpegWriter.h"
 
 namespace {
@@ -148,14 +150,65 @@ TEST_F(PictureIOTest, SaveThenLoadGivesTheSamePixels) {
     EXPECT_EQ(boxes.size(), 1u);  // no message for a load
 }
 
-TEST_F(PictureIOTest, SavingOverAnExistingFileReplacesItWithoutAsking) {
+// Saving onto an existing file asks first, naming the file, with No as the
+// default. No brings the dialog back (here the user then cancels) and leaves
+// the file alone; Yes replaces it.
+TEST_F(PictureIOTest, SavingOverAnExistingFileAsksFirst) {
     const QString path = dir.filePath(QStringLiteral("old.bmp"));
-    WriteFile(path, QByteArray("an older file of that name"));
+    const QByteArray older("an older drawing of that name");
     DrawPattern();
-    Save(path);
-    EXPECT_EQ(Texts(), QStringList{QStringLiteral("ファイルに保存しました") + path});
-    EXPECT_EQ(platform::ReadBmpFile(path), SurfaceImage());
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("old.bmp")});
+    struct Case {
+        const char* answer;
+        int button;
+        QByteArray fileAfter;  // empty: the drawing
+        QStringList boxesAfterQuestion;
+    };
+    const Case cases[] = {
+        {"No", 1, older, {}},
+        {"Yes", 0, {}, {QStringLiteral("ファイルに保存しました") + path}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        WriteFile(path, older);
+        boxes.clear();
+        platform::SetMessageBoxHook([&](const platform::MessageBoxRequest& r) {
+            boxes.push_back(r);
+            return r.buttons.size() == 2 ? c.button : 0;
+        });
+        int dialogs = 0;
+        editor::SetPictureDialogHook([&](QFileDialog* d) {
+            // The first time the user names the old file; a dialog that
+            // comes back is cancelled.
+            if (++dialogs > 1) return d->reject();
+            d->setDirectory(dir.path());
+            d->selectFile(QStringLiteral("old.bmp"));
+            static_cast<QDialog*>(d)->accept();
+        });
+        Click(form->Btn_File);
+        ASSERT_GE(boxes.size(), 1u);
+        const platform::MessageBoxRequest& question = boxes[0];
+        EXPECT_EQ(question.text, QStringLiteral("「%1」はすでにあります。\n上書きしますか？").arg(path));
+        EXPECT_EQ(question.buttons, (QStringList{QStringLiteral("はい"), QStringLiteral("いいえ")}));
+        EXPECT_EQ(question.defaultButton, 1);
+        EXPECT_EQ(question.caption, QStringLiteral("仕掛けエディター"));
+        EXPECT_EQ(dialogs, c.button == 1 ? 2 : 1) << "No returns to the dialog";
+        QStringList after;
+        for (size_t k = 1; k < boxes.size(); ++k) after << boxes[k].text;
+        EXPECT_EQ(after, c.boxesAfterQuestion);
+        if (c.fileAfter.isEmpty())
+            EXPECT_EQ(platform::ReadBmpFile(path), SurfaceImage());
+        else
+            EXPECT_EQ(ReadFile(path), c.fileAfter);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("old.bmp")});
+    }
+    // A new name is saved without a question.
+    boxes.clear();
+    platform::SetMessageBoxHook([this](const platform::MessageBoxRequest& r) {
+        boxes.push_back(r);
+        return 0;
+    });
+    Save(QStringLiteral("new.bmp"));
+    EXPECT_EQ(Texts(), QStringList{QStringLiteral("ファイルに保存しました") + dir.filePath(QStringLiteral("new.bmp"))});
 }
 
 // The PNG filter writes a PNG; a typed ".bmp" still gets a bitmap; the
@@ -250,6 +303,8 @@ TEST_F(PictureIOTest, FailedSaveShowsErrorAndLeavesTheFolderUntouched) {
         boxes.clear();
         Save(target);
         c.undo();
+        // Over an existing file the question comes first (answered Yes).
+        if (QFile::exists(target) && !boxes.empty() && boxes[0].buttons.size() == 2) boxes.erase(boxes.begin());
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_TRUE(boxes[0].text.startsWith(kFailed + QLatin1Char('\n'))) << boxes[0].text.toStdString();
         EXPECT_EQ(FolderState(keepDir), before);
@@ -297,6 +352,28 @@ TEST_F(PictureIOTest, PasteOfAnotherSizeResizesTheSurface) {
     EXPECT_EQ(form->Label_Size->text(), SizeText(123, 45));
 }
 
+// A picture with transparency is pasted over white, exactly as loading the
+// same picture from a PNG file puts it: clear pixels white, translucent ones
+// mixed with white, opaque ones as they are.
+TEST_F(PictureIOTest, TranslucentPasteIsComposedOntoWhiteAsALoadIs) {
+    QImage translucent(30, 10, QImage::Format_ARGB32);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 30; ++x) translucent.setPixel(x, y, qRgba(200, 0, 40, x < 10 ? 0 : x < 20 ? 128 : 255));
+    ASSERT_TRUE(translucent.save(dir.filePath("translucent.png"), "PNG"));
+
+    QApplication::clipboard()->setImage(translucent);
+    Click(form->Btn_ClipBord);
+    ASSERT_TRUE(boxes.empty());
+    const QImage pasted = SurfaceImage().copy();
+    EXPECT_EQ(PixelAt(5, 5), 0xFFFFFF);
+    EXPECT_EQ(PixelAt(15, 5), (long(227) << 16) | (127 << 8) | 147);
+    EXPECT_EQ(PixelAt(25, 5), (long(200) << 16) | 40);
+
+    Click(form->Button_Clear);
+    Load(QStringLiteral("translucent.png"));
+    EXPECT_EQ(SurfaceImage(), pasted);
+}
+
 TEST_F(PictureIOTest, PasteWithOnlyTextOnTheClipboardSaysSoAndChangesNothing) {
     DrawPattern();
     const QImage drawing = SurfaceImage();
@@ -321,7 +398,9 @@ TEST_F(PictureIOTest, LoadBranchFollowsSubstringsOfTheUpperCasedPath) {
     WriteFile(dir.filePath("cut.jpg"), SolidJpeg(64, 40, qRgb(0, 0, 255)).left(200));
     WriteFile(dir.filePath("notes.txt.jpg"), QByteArray("plain text"));
 
-    enum class Outcome { Loaded, Unsupported, ErrorBox, Unchanged };
+    WriteFile(dir.filePath("anim.gif"), QByteArray("GIF89a\x01\x00\x01\x00\x00\x00\x00;", 14));
+
+    enum class Outcome { Loaded, Unsupported, NotFound, ErrorBox };
     struct Case {
         const char* file;
         Outcome outcome;
@@ -334,14 +413,16 @@ TEST_F(PictureIOTest, LoadBranchFollowsSubstringsOfTheUpperCasedPath) {
         // ".BMP" in the folder name: the bitmap branch, which reads the
         // file by its content, a JPEG.
         {"album.bmp/photo.jpg", Outcome::Loaded, {64, 40}},
-        // No substring matches: the picture stays, sizing and label follow.
-        {"picture.gif", Outcome::Unchanged, {500, 500}},
+        // No substring matches: the file is read by its content, a bitmap;
+        // a real GIF is a kind the editor does not read, and says so.
+        {"picture.gif", Outcome::Loaded, {300, 200}},
+        {"anim.gif", Outcome::Unsupported, {500, 500}},
         {"drawing.PnG", Outcome::Loaded, {120, 80}},
         {"picture.png", Outcome::Loaded, {300, 200}},
-        {"missing.png", Outcome::Unsupported, {500, 500}},
+        {"missing.png", Outcome::NotFound, {500, 500}},
         {"cut.jpg", Outcome::Unsupported, {500, 500}},
         {"notes.txt.jpg", Outcome::Unsupported, {500, 500}},
-        {"missing.jpg", Outcome::Unsupported, {500, 500}},
+        {"missing.jpg", Outcome::NotFound, {500, 500}},
         {"missing.bmp", Outcome::ErrorBox, {500, 500}},
     };
     for (const Case& c : cases) {
@@ -373,10 +454,14 @@ TEST_F(PictureIOTest, LoadBranchFollowsSubstringsOfTheUpperCasedPath) {
                 EXPECT_EQ(PixelAt(1, 1), 0xFF0000);
                 EXPECT_EQ(Canvas().PenWidth(), 3);
                 break;
-            case Outcome::Unchanged:
-                EXPECT_TRUE(boxes.empty());
+            case Outcome::NotFound:
+                // The cause alone, in the branch's own box.
+                ASSERT_EQ(boxes.size(), 1u);
+                EXPECT_EQ(
+                    boxes[0].text,
+                    QStringLiteral("ファイル「%1」が見つかりません").arg(dir.filePath(QString::fromLatin1(c.file))));
+                EXPECT_EQ(boxes[0].kind, platform::BoxKind::Message);
                 EXPECT_EQ(PixelAt(1, 1), 0xFF0000);
-                EXPECT_EQ(Canvas().PenWidth(), 3);
                 break;
         }
         // Sizing and label: refreshed on every branch but the error box.
@@ -399,7 +484,7 @@ TEST_F(PictureIOTest, PressesOutsideASmallerPictureDoNotReachTheSurface) {
         QCursor::setPos(form->Panel_Image->mapToGlobal(p));
         QTest::mouseClick(form->Panel_Image, Qt::LeftButton, Qt::NoModifier, p);
         EXPECT_EQ(form->FRigTool, 1) << p.x() << "," << p.y();
-        EXPECT_EQ(form->FUndoState, 0);
+        EXPECT_FALSE(form->Btn_Undo_1->isEnabled()) << "no edit after the load";
     }
     // On the picture the stamp is drawn.
     Press(100, 100);
@@ -427,24 +512,80 @@ TEST_F(PictureIOTest, LargerPictureIsShownCutButSavedWhole) {
     EXPECT_EQ(QApplication::clipboard()->image().size(), QSize(1024, 768));
 }
 
-// Undo after a load puts back the picture from before the latest edit; the
-// surface follows the restored size because sizing is on.
-TEST_F(PictureIOTest, UndoAfterALoadRestoresThePictureBeforeTheLatestEdit) {
+// Loading, pasting and the rod templates are changes like every edit: 戻る
+// takes back the last step alone, whatever it was, and the size label
+// follows the picture put back.
+TEST_F(PictureIOTest, UndoTakesBackExactlyTheLastChange) {
     platform::WriteBmpFile(Pattern(300, 200), dir.filePath("small.bmp"));
-    Canvas().SetPixel(10, 10, platform::colors::Blue);
-    form->TakeUndoSnapshot();
-    Canvas().SetPixel(20, 20, platform::colors::Red);
-    form->TakeUndoSnapshot();
-    ASSERT_TRUE(form->Btn_Undo_1->isEnabled());
-
-    Load(QStringLiteral("small.bmp"));
-    EXPECT_EQ(form->FUndoState, 2);  // a load leaves the undo state alone
-    EXPECT_TRUE(form->Btn_Undo_1->isEnabled());
-    Click(form->Btn_Undo_1);
-    EXPECT_EQ(SurfaceImage().size(), QSize(500, 500));
-    EXPECT_EQ(form->Image1->size(), QSize(500, 500));
-    EXPECT_EQ(PixelAt(10, 10), 0x0000FF);
-    EXPECT_EQ(PixelAt(20, 20), 0xFFFFFF);
+    const std::map<std::string, std::function<void()>> steps = {
+        {"stamp A",
+         [&] {
+             Click(form->RigButton(3));
+             Press(40, 60), Release(40, 60);
+         }},
+        {"stamp B",
+         [&] {
+             Click(form->RigButton(7));
+             Press(120, 90), Release(120, 90);
+         }},
+        {"stamp C",
+         [&] {
+             Click(form->RigButton(11));
+             Press(100, 60), Release(100, 60);
+         }},
+        {"load", [&] { Load(QStringLiteral("small.bmp")); }},
+        {"paste",
+         [&] {
+             QApplication::clipboard()->setImage(Pattern(250, 120));
+             Click(form->Btn_ClipBord);
+         }},
+        {"spinning rod", [&] { Click(form->RigButton(13)); }},
+        {"revolving rod", [&] { Click(form->RigButton(14)); }},
+        {"press after the rod", [&] { Press(300, 300), Release(300, 300); }},
+    };
+    struct Case {
+        std::vector<std::string> steps;
+        QString labelAfterUndo;
+    };
+    const Case cases[] = {
+        {{"stamp A", "stamp B", "load", "stamp C"}, SizeText(300, 200)},
+        {{"stamp A", "load"}, SizeText(500, 500)},
+        {{"stamp A", "stamp B", "paste", "stamp C"}, SizeText(250, 120)},
+        {{"stamp A", "paste"}, SizeText(500, 500)},
+        {{"load", "paste"}, SizeText(300, 200)},
+        {{"stamp A", "stamp B", "spinning rod"}, SizeText(500, 500)},
+        {{"stamp A", "revolving rod"}, SizeText(500, 500)},
+        {{"stamp A", "spinning rod", "stamp C"}, SizeText(500, 500)},
+        {{"stamp A", "spinning rod", "press after the rod", "stamp C"}, SizeText(500, 500)},
+    };
+    for (const Case& c : cases) {
+        std::string trace;
+        for (const std::string& s : c.steps) trace += s + ", ";
+        SCOPED_TRACE(trace);
+        Click(form->Button_Clear);
+        QApplication::clipboard()->clear();
+        QImage beforeLast;
+        for (const std::string& s : c.steps) {
+            beforeLast = SurfaceImage().copy();
+            steps.at(s)();
+        }
+        const QImage last = SurfaceImage().copy();
+        ASSERT_NE(last, beforeLast);
+        ASSERT_TRUE(form->Btn_Undo_1->isEnabled());
+        Click(form->Btn_Undo_1);
+        EXPECT_EQ(SurfaceImage(), beforeLast);
+        EXPECT_EQ(form->Label_Size->text(), c.labelAfterUndo);
+        EXPECT_EQ(form->Image1->size(), beforeLast.size());
+        EXPECT_FALSE(form->Btn_Undo_1->isEnabled());
+    }
+    // The first change after start or clear is not undone, a load or a
+    // paste no more than a stamp.
+    for (const char* first : {"load", "paste", "spinning rod"}) {
+        SCOPED_TRACE(first);
+        Click(form->Button_Clear);
+        steps.at(first)();
+        EXPECT_FALSE(form->Btn_Undo_1->isEnabled());
+    }
 }
 
 TEST_F(PictureIOTest, ClearAfterALoadBringsBackABlankSurfaceAndDisablesUndo) {
@@ -492,7 +633,8 @@ TEST_F(PictureIOTest, DialogsOfferTheirFiltersAndShowAPreview) {
     };
     EXPECT_EQ(shown(open), (QStringList{QStringLiteral("ビットマップ (*.bmp)"), QStringLiteral("写真 jpg"),
                                         QStringLiteral("PNG (*.png)")}));
-    EXPECT_EQ(shown(save), (QStringList{QStringLiteral("ビットマップ (*.bmp)"), QStringLiteral("PNG (*.png)")}));
+    EXPECT_EQ(shown(save), (QStringList{QStringLiteral("ビットマップ (*.bmp)"), QStringLiteral("PNG (*.png)"),
+                                        QStringLiteral("JPEG (*.jpg *.jpeg)")}));
     EXPECT_TRUE(save->selectedNameFilter().startsWith(QStringLiteral("ビットマップ")));
     EXPECT_TRUE(open->selectedNameFilter().startsWith(QStringLiteral("ビットマップ")));
 

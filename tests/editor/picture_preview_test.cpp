@@ -10,7 +10,7 @@
 
 #include "FormFixture.h"
 #include "editor/window/PictureIO.h"
-#include "platform/PictureFile.h"
+#include "platform/imaging/PictureFile.h"
 #include "support/JpegWriter.h"
 
 namespace {
@@ -98,21 +98,27 @@ protected:
 };
 
 // The pane shows a file exactly when Open would load it: both read the file
-// by its content, within the branch its name takes.
+// by its content, whatever its name.
 TEST_F(PicturePreviewTest, PreviewPromisesOnlyWhatOpenDelivers) {
     platform::WriteBmpFile(Pattern(300, 200), dir.filePath("bitmap.jpg"));
     WriteFile(dir.filePath("photo.bmp"), BlueJpeg(64, 40));
     platform::WriteBmpFile(Pattern(300, 200), dir.filePath("picture.png"));
     platform::WriteBmpFile(Pattern(300, 200), dir.filePath("picture.gif"));
+    WriteFile(dir.filePath("anim.gif"), QByteArray("GIF89a\x01\x00\x01\x00\x00\x00\x00;", 14));
     WriteFile(dir.filePath("notes.txt.jpg"), "plain text");
     WriteFile(dir.filePath("cut.jpg"), BlueJpeg(64, 40).left(200));
     const struct {
         const char* file;
         QSize loaded;  // the picture afterwards; 500 x 500 when unchanged
     } cases[] = {
-        {"bitmap.jpg", {300, 200}},    {"photo.bmp", {64, 40}},
-        {"picture.png", {300, 200}},   {"picture.gif", {500, 500}},  // no branch: neither shown nor loaded
-        {"notes.txt.jpg", {500, 500}}, {"cut.jpg", {500, 500}},
+        {"bitmap.jpg", {300, 200}},
+        {"photo.bmp", {64, 40}},
+        // A name of no branch: read by content as well.
+        {"picture.png", {300, 200}},
+        {"picture.gif", {300, 200}},
+        {"anim.gif", {500, 500}},
+        {"notes.txt.jpg", {500, 500}},
+        {"cut.jpg", {500, 500}},
     };
     QFileDialog* open = form->OpenPicDialog1();
     for (const auto& c : cases) {

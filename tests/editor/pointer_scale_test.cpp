@@ -85,13 +85,13 @@ TEST_F(PointerSweep, EveryPixelOfARowAndAColumnIsHitExactly) {
                 const int ny = axis.horizontal ? rowY : n;
                 const TPoint expected = axis.horizontal ? TPoint{p, row} : TPoint{column, p};
                 PressAt(nx, ny);
-                ASSERT_EQ(form->FDownPos, expected) << "press at device pixel " << n;
+                ASSERT_EQ(form->FDrag.DownPos, expected) << "press at device pixel " << n;
                 ReleaseAt(nx, ny);
-                ASSERT_EQ(form->FStrokeEnd, expected) << "release at device pixel " << n;
+                ASSERT_EQ(form->FDrag.StrokeEnd, expected) << "release at device pixel " << n;
                 PressAt(columnX, rowY);
                 ReleaseAt(columnX, rowY);
                 HoverTo(nx, ny);
-                ASSERT_EQ(form->FLastPt, expected) << "move at device pixel " << n;
+                ASSERT_EQ(form->FDrag.LastPt, expected) << "move at device pixel " << n;
                 ++hits;
             }
         }
@@ -126,7 +126,7 @@ TEST_F(PointerSweep, TheLastColumnAndRowTakeDrawingInBothModes) {
     // A stamp pressed on the last pixel is placed there.
     Click(form->RigButton(8));  // horizontal sinker, hot spot at its left eye
     PressAt(lastX, midY);
-    EXPECT_EQ(form->FDownPos, (TPoint{499, 200}));
+    EXPECT_EQ(form->FDrag.DownPos, (TPoint{499, 200}));
     EXPECT_EQ(form->FRigTool, 0);  // stamped
     ReleaseAt(lastX, midY);
 
@@ -136,10 +136,10 @@ TEST_F(PointerSweep, TheLastColumnAndRowTakeDrawingInBothModes) {
     ASSERT_FALSE(form->IsRigMode());
     lastY = DevicePixelsOf(499, SurfaceOrigin().y()).back();
     PressAt(lastX, lastY);
-    EXPECT_EQ(form->FStartPt, (TPoint{499, 499}));
-    EXPECT_EQ(form->FDownPos, (TPoint{499, 499}));
+    EXPECT_EQ(form->FDrag.StartPt, (TPoint{499, 499}));
+    EXPECT_EQ(form->FDrag.DownPos, (TPoint{499, 499}));
     ReleaseAt(lastX, lastY);
-    EXPECT_FALSE(form->FMouseIsDown);
+    EXPECT_FALSE(form->FDrag.MouseIsDown);
 }
 
 TEST_F(PointerSweep, APressJustLeftOfTheSurfaceStaysOnThePanel) {
@@ -150,7 +150,7 @@ TEST_F(PointerSweep, APressJustLeftOfTheSurfaceStaysOnThePanel) {
     const int y = DevicePixelsOf(100, o.y()).front();
     Click(form->RigButton(21));
     PressAt(before, y);
-    EXPECT_EQ(form->FStrokeKind, 0);
+    EXPECT_EQ(form->FDrag.Stroke, editor::StrokeKind::None);
     ReleaseAt(before, y);
 }
 
@@ -158,7 +158,7 @@ TEST_F(PointerSweep, ToolCursorsKeepTheirSizeAgainstTheDrawing) {
     const qreal ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
     for (int code : {1, 8, 21, 25}) {
         SCOPED_TRACE(code);
-        const QCursor c = platform::Screen::CursorFor(code);
+        const QCursor c = editor::Screen::CursorFor(code);
         const QPixmap pm = c.pixmap();
         ASSERT_FALSE(pm.isNull());
         EXPECT_DOUBLE_EQ(pm.devicePixelRatio(), ratio);
@@ -166,8 +166,8 @@ TEST_F(PointerSweep, ToolCursorsKeepTheirSizeAgainstTheDrawing) {
         EXPECT_EQ(pm.size(), QSize(qRound(32 * ratio), qRound(32 * ratio)));
     }
     // Hot spots stay in the picture's own pixels.
-    EXPECT_EQ(platform::Screen::CursorFor(21).hotSpot(), QPoint(0, 31));
-    EXPECT_EQ(platform::Screen::CursorFor(25).hotSpot(), QPoint(15, 15));
+    EXPECT_EQ(editor::Screen::CursorFor(21).hotSpot(), QPoint(0, 31));
+    EXPECT_EQ(editor::Screen::CursorFor(25).hotSpot(), QPoint(15, 15));
 }
 
 // The same tests in a child process at each scale factor.

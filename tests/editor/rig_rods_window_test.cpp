@@ -21,7 +21,7 @@ const RodCase kRods[] = {{13, editor::Draw_Rod_Spinning}, {14, editor::Draw_Rod_
 
 class RodButtons : public StrokesFixture {};
 
-TEST_F(RodButtons, ChoosingDrawsTheTemplateAndThePressCompletesIt) {
+TEST_F(RodButtons, ChoosingDrawsTheTemplateAsAnEditOfItsOwn) {
     const QImage original = Patterned();
     for (const RodCase& c : kRods) {
         SCOPED_TRACE(c.code);
@@ -33,16 +33,19 @@ TEST_F(RodButtons, ChoosingDrawsTheTemplateAndThePressCompletesIt) {
         const QImage want = Drawn(original, c.draw);
         EXPECT_EQ(Differences(Picture(), want), "") << "drawn at once, over the picture";
         EXPECT_TRUE(form->Label_Buhin->text().isEmpty());
-        EXPECT_EQ(platform::Screen::Cursor(), platform::crDefault);
-        EXPECT_EQ(form->FUndoState, 0) << "choosing takes no snapshot";
+        EXPECT_EQ(editor::Screen::Cursor(), editor::crDefault);
+        EXPECT_EQ(form->FUndoState, 2) << "the template is an edit: its snapshot is taken";
+        EXPECT_FALSE(form->Btn_Undo_1->isEnabled()) << "the first edit";
 
         Choose(c.code);
         EXPECT_EQ(Differences(Picture(), want), "") << "twice looks like once";
 
-        // The press: no tool any more, a snapshot, nothing drawn.
+        // The press: no tool any more, nothing drawn, no snapshot of its
+        // own (an undo after it would take back nothing).
+        const bool undoBefore = form->Btn_Undo_1->isEnabled();
         Press(400, 300);
         EXPECT_EQ(form->FRigTool, 0);
-        EXPECT_EQ(form->FUndoState, 2);
+        EXPECT_EQ(form->Btn_Undo_1->isEnabled(), undoBefore);
         Move(420, 320);
         Release(420, 320);
         EXPECT_EQ(Differences(Picture(), want), "");

@@ -40,7 +40,7 @@ TEST_F(RigText, PressOpensTheBoxAtThePressPoint) {
     Choose(29);
     Press(100, 100);
     QLineEdit* box = form->Edit_X;
-    EXPECT_EQ(form->FAnchor, (TPoint{100, 100}));
+    EXPECT_EQ(form->FDrag.Anchor, (TPoint{100, 100}));
     EXPECT_EQ(box->parentWidget(), form->Panel_Image);
     EXPECT_EQ(box->geometry(), QRect(106, 96, 150, 15));
     EXPECT_EQ(box->geometry().topLeft() - Surface()->pos(), QPoint(100, 90));
@@ -67,7 +67,7 @@ TEST_F(RigText, EnterInAnEmptyBox) {
     EXPECT_EQ(Differences(Picture(), original), "");
     EXPECT_EQ(form->Edit_X->geometry(), QRect(0, 0, 0, 0));
     EXPECT_TRUE(form->S_Btn_Default->isChecked());
-    EXPECT_EQ(platform::Screen::Cursor(), platform::crDefault);
+    EXPECT_EQ(editor::Screen::Cursor(), editor::crDefault);
     EXPECT_EQ(form->FUndoState, 2);
     EXPECT_FALSE(form->FUndoCurrent.IsEmpty());
     EXPECT_EQ(form->FRigTool, 29);
@@ -122,8 +122,9 @@ TEST_F(RigText, JapaneseFromTheInputMethod) {
     EXPECT_GT(ChangedArea(Picture(), Filled(Qt::white)).width(), 60) << "the glyphs are drawn";
 }
 
-// A second press before Enter moves the box and forgets what was typed;
-// after a commit the next press opens the box again at once.
+// A second press before Enter draws what was typed, as Enter would, and
+// opens an empty box at the new point; after a commit the next press opens
+// the box again at once.
 TEST_F(RigText, PressesMoveAndReopenTheBox) {
     Choose(29);
     Press(100, 100);
@@ -139,7 +140,8 @@ TEST_F(RigText, PressesMoveAndReopenTheBox) {
     QTest::keyClicks(form->Edit_X, QStringLiteral("y"));
     Enter();
     const QImage want =
-        WithText(WithText(Filled(Qt::white), 300, 32, QStringLiteral("x")), 250, 252, QStringLiteral("y"));
+        WithText(WithText(WithText(Filled(Qt::white), 100, 92, QStringLiteral("abc")), 300, 32, QStringLiteral("x")),
+                 250, 252, QStringLiteral("y"));
     EXPECT_EQ(Differences(Picture(), want), "");
 }
 

@@ -8,7 +8,7 @@
 
 #include "editor/rig/RodTemplates.h"
 #include "grey_picture.h"
-#include "platform/Canvas.h"
+#include "platform/imaging/Canvas.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "editor/rig/RigTools.h"
 #include "editor/rig/Stamps.h"
 #include "grey_picture.h"
-#include "platform/Canvas.h"
+#include "platform/imaging/Canvas.h"
 
 namespace {
 

@@ -37,7 +37,7 @@ TEST_F(MovingTools, FreeLineFollowsTheMoves) {
             for (const TPoint& p : moves) k.LineTo(p.X, p.Y);
         });
         EXPECT_EQ(Differences(Picture(), want), "");
-        EXPECT_EQ(form->FStrokeKind, 0);
+        EXPECT_EQ(form->FDrag.Stroke, editor::StrokeKind::None);
         EXPECT_EQ(form->FRigTool, code);
     }
 }
@@ -98,7 +98,7 @@ TEST_F(MovingTools, ConstrainedLineCoversTheFarthestReach) {
             for (int a = 151; a <= 259; ++a) EXPECT_TRUE(black(a, 199) || black(a, 200) || black(a, 201)) << a;
             EXPECT_EQ(along.width(), 2);
         }
-        EXPECT_EQ(form->FStrokeKind, 0);
+        EXPECT_EQ(form->FDrag.Stroke, editor::StrokeKind::None);
     }
 }
 
@@ -129,7 +129,7 @@ TEST_F(MovingTools, EraserLeavesTheUnionOfItsDiscs) {
         Release(160, 120);
         EXPECT_EQ(CountColour(Picture(), kRed), 0);
         EXPECT_EQ(Differences(Picture(), Erased(black, r, {{100, 100}, {112, 100}, {130, 120}, {160, 120}})), "");
-        EXPECT_EQ(form->FStrokeKind, 0);
+        EXPECT_EQ(form->FDrag.Stroke, editor::StrokeKind::None);
     }
 }
 

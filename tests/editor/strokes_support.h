@@ -7,7 +7,7 @@
 #include <string>
 
 #include "FormFixture.h"
-#include "platform/Canvas.h"
+#include "platform/imaging/Canvas.h"
 
 namespace strokes_test {
 

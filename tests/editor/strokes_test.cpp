@@ -7,7 +7,7 @@
 #include <array>
 #include <vector>
 
-#include "editor/rig/ArrowHead.h"
+#include "editor/tools/ArrowHead.h"
 #include "strokes_support.h"
 
 namespace {
@@ -70,15 +70,15 @@ TEST_F(RecordedStroke, FinalShapeOverTheRestoredPicture) {
         const std::vector<TPoint> path{twice, {c.s.X + 9, c.s.Y + 33}, twice, {c.e.X + 3, c.e.Y - 40}, c.e};
         for (const TPoint& p : path) Move(p.X, p.Y);
         EXPECT_EQ(PixelAt(twice.X, twice.Y), long(kBlue)) << "moves are marked while dragging";
-        EXPECT_EQ(form->FStroke.size(), path.size() + 1) << "the press and every move";
+        EXPECT_EQ(form->FDrag.Recorded.size(), path.size() + 1) << "the press and every move";
         Colour(colors::Red);
         Release(c.e.X, c.e.Y);
 
-        EXPECT_EQ(form->FStrokeKind, 0);
-        EXPECT_EQ(form->FStrokeStart, c.s);
-        EXPECT_EQ(form->FStrokeEnd, c.e);
+        EXPECT_EQ(form->FDrag.Stroke, editor::StrokeKind::None);
+        EXPECT_EQ(form->FDrag.StrokeStart, c.s);
+        EXPECT_EQ(form->FDrag.StrokeEnd, c.e);
         EXPECT_EQ(form->FRigTool, c.code) << "the tool stays selected";
-        if (c.shape == Shape::Arc) { EXPECT_EQ(form->FCurvePts, c.curve); }
+        if (c.shape == Shape::Arc) { EXPECT_EQ(form->FDrag.CurvePts, c.curve); }
 
         const QImage want = Drawn(original, [&](platform::Canvas& k) {
             k.SetPenWidth(c.width);
@@ -149,8 +149,8 @@ TEST_F(RecordedStroke, LevelArcIsStraight) {
         SetSurface(Filled(Qt::white));
         Choose(code);
         Drag({{50, 200}, {120, 150}, {250, 260}, {350, 200}});
-        EXPECT_EQ(form->FCurvePts[1].Y, 200);
-        EXPECT_EQ(form->FCurvePts[2].Y, 200);
+        EXPECT_EQ(form->FDrag.CurvePts[1].Y, 200);
+        EXPECT_EQ(form->FDrag.CurvePts[2].Y, 200);
         const QRect area = ChangedArea(Picture(), Filled(Qt::white));
         EXPECT_GE(area.top(), 199);
         EXPECT_LE(area.bottom(), 201);
@@ -164,7 +164,7 @@ TEST_F(RecordedStroke, LevelArcIsStraight) {
 TEST_F(RecordedStroke, VerticalUpwardArcRisesFirst) {
     Choose(16);
     Drag({{200, 100}, {200, 300}});
-    EXPECT_EQ(form->FCurvePts, (std::array<TPoint, 4>{{{200, 100}, {200, 80}, {200, 60}, {200, 300}}}));
+    EXPECT_EQ(form->FDrag.CurvePts, (std::array<TPoint, 4>{{{200, 100}, {200, 80}, {200, 60}, {200, 300}}}));
     const QRect area = ChangedArea(Picture(), Filled(Qt::white));
     EXPECT_LT(area.top(), 95);
     EXPECT_LE(area.right(), 200);
@@ -180,11 +180,11 @@ TEST_F(RecordedStroke, LongerDragThanTheBufferHolds) {
     Press(10, 10);
     const int moves = TForm_Main::kStrokeCapacity + 200;
     for (int i = 0; i < moves; ++i) Move(20 + i % 450, 20 + i / 450);
-    ASSERT_EQ(form->FStroke.size(), size_t(TForm_Main::kStrokeCapacity));
+    ASSERT_EQ(form->FDrag.Recorded.size(), size_t(TForm_Main::kStrokeCapacity));
     // The press and the first moves that fit; the later ones left out.
     const int lastKept = TForm_Main::kStrokeCapacity - 2;
-    EXPECT_EQ(form->FStroke.front().At, (TPoint{10, 10}));
-    EXPECT_EQ(form->FStroke.back().At, (TPoint{20 + lastKept % 450, 20 + lastKept / 450}));
+    EXPECT_EQ(form->FDrag.Recorded.front().At, (TPoint{10, 10}));
+    EXPECT_EQ(form->FDrag.Recorded.back().At, (TPoint{20 + lastKept % 450, 20 + lastKept / 450}));
     Release(10, 300);
     const QImage want = Drawn(original, [](platform::Canvas& k) {
         k.SetPenWidth(2);
@@ -195,9 +195,9 @@ TEST_F(RecordedStroke, LongerDragThanTheBufferHolds) {
 
     // The next stroke starts from an empty record again.
     Press(100, 100);
-    EXPECT_EQ(form->FStroke.size(), 1u);
+    EXPECT_EQ(form->FDrag.Recorded.size(), 1u);
     Move(110, 100);
-    EXPECT_EQ(form->FStroke.size(), 2u);
+    EXPECT_EQ(form->FDrag.Recorded.size(), 2u);
     Release(110, 100);
 }
 
@@ -208,7 +208,7 @@ TEST_F(RecordedStroke, DragEndingOutsideTheSurface) {
     SetSurface(original);
     Choose(15);
     Drag({{400, 250}, {480, 250}, {560, 250}, {620, 250}});
-    EXPECT_EQ(form->FStroke.size(), 4u);
+    EXPECT_EQ(form->FDrag.Recorded.size(), 4u);
     const QImage want = Drawn(original, [](platform::Canvas& k) {
         k.MoveTo(400, 250);
         k.LineTo(620, 250);

@@ -9,7 +9,7 @@
 
 #include "editor/map/Symbols.h"
 #include "grey_picture.h"
-#include "platform/Canvas.h"
+#include "platform/imaging/Canvas.h"
 
 namespace {
 

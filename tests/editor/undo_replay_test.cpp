@@ -7,9 +7,11 @@
 // and after every undo the surface must be the reference's picture, pixel for
 // pixel.
 #include <QClipboard>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "map_fixture.h"
+#include "platform/imaging/PictureFile.h"
 #include "strokes_support.h"
 
 namespace {
@@ -153,10 +155,10 @@ private:
             ref.Snapshot(Picture());
             break;
         case Op::Rod:
-            Choose(s.a);  // the template is drawn when chosen
-            Press(s.x1, s.y1);
-            Release(s.x1, s.y1);
+            Choose(s.a);  // the template is drawn, and is an edit, when chosen
             ref.Snapshot(Picture());
+            Press(s.x1, s.y1);  // ends the tool only
+            Release(s.x1, s.y1);
             break;
         case Op::Symbol:
             if (form->R_Group1->ItemIndex() != 2) Click(form->R_Group1->Button(2));
@@ -167,13 +169,21 @@ private:
             EXPECT_NE(Picture(), before) << "the symbol shows";
             ref.Snapshot(Picture());
             break;
-        case Op::Load:
-            LoadPicture(s.a, s.b);
+        case Op::Load: {
+            // Through the handler, as a dropped file is loaded.
+            ASSERT_TRUE(files.isValid());
+            const QString path = files.filePath(QStringLiteral("picture.bmp"));
+            platform::WriteBmpFile(Patterned(s.a, s.b), path);
+            ASSERT_TRUE(form->LoadPictureFile(path));
+            ASSERT_EQ(Picture(), Patterned(s.a, s.b));
+            ref.Snapshot(Picture());
             break;
+        }
         case Op::Paste:
             QApplication::clipboard()->setImage(Patterned(s.a, s.b));
             Click(form->Btn_ClipBord);
             ASSERT_EQ(Picture().size(), QSize(s.a, s.b));
+            ref.Snapshot(Picture());
             break;
         case Op::Clear:
             Click(form->Button_Clear);
@@ -197,7 +207,8 @@ private:
         }
     }
 
-    // As a file load gives it: the surface takes the picture and its size.
+    // The picture to start from, as a file load gives it: the surface takes
+    // the picture and its size.
     void LoadPicture(int w, int h) {
         SetSurface(Patterned(w, h));
         Surface()->SetAutoSize(true);
@@ -213,6 +224,7 @@ private:
     }
 
     Reference ref;
+    QTemporaryDir files;
 };
 
 TEST_F(UndoReplay, MixedSequencesMatchTheFullCopyReference) {

@@ -16,7 +16,7 @@
 
 #include "FormFixture.h"
 #include "editor/window/VersionInfo.h"
-#include "platform/Error.h"
+#include "platform/core/Error.h"
 
 namespace {
 
@@ -99,7 +99,7 @@ TEST_F(WindowTest, StartState) {
     EXPECT_TRUE(form->S_Btn_Default->isChecked());
     EXPECT_EQ(form->FRigTool, 0);
     EXPECT_EQ(form->FUndoState, 0);
-    EXPECT_EQ(form->FStrokeKind, 0);
+    EXPECT_EQ(form->FDrag.Stroke, editor::StrokeKind::None);
     // The rig palette lies in front of the point-map palette.
     const QObjectList& kids = form->children();
     EXPECT_GT(kids.indexOf(form->Panel_Shikake), kids.indexOf(form->Panel_Point));
@@ -179,8 +179,8 @@ TEST_F(WindowTest, ToolCursorsAreRegisteredWithTheirHotSpots) {
                                           {31, {14, 3}}, {32, {2, 0}},  {33, {29, 4}}, {34, {4, 0}}};
     for (const auto& [code, spot] : hot) {
         SCOPED_TRACE(code);
-        ASSERT_TRUE(platform::Screen::HasCursor(code));
-        const QCursor c = platform::Screen::CursorFor(code);
+        ASSERT_TRUE(editor::Screen::HasCursor(code));
+        const QCursor c = editor::Screen::CursorFor(code);
         EXPECT_EQ(c.hotSpot(), spot);
         EXPECT_EQ(c.pixmap().size(), QSize(32, 32));
     }

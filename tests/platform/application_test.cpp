@@ -19,8 +19,8 @@
 #include <QTimer>
 #include <memory>
 
-#include "platform/Application.h"
-#include "platform/Dialogs.h"
+#include "platform/core/Application.h"
+#include "platform/core/Dialogs.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <random>
 
 #include "canvas_support.h"
-#include "platform/PictureFile.h"
+#include "platform/imaging/PictureFile.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <random>
 #include <string>
 
-#include "platform/Bitmap.h"
-#include "platform/Canvas.h"
+#include "platform/imaging/Bitmap.h"
+#include "platform/imaging/Canvas.h"
 
 // Readable rectangles in failure messages.
 inline void PrintTo(const QRect& r, std::ostream* os) {

@@ -12,8 +12,8 @@
 #include <unistd.h>
 #include <memory>
 
-#include "platform/Database.h"
-#include "platform/Error.h"
+#include "platform/core/Error.h"
+#include "platform/installer/Database.h"
 #include "support/TestDatabase.h"
 
 using platform::Database;

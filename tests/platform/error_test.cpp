@@ -7,10 +7,10 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/Application.h"
-#include "platform/Database.h"
-#include "platform/Dialogs.h"
-#include "platform/Error.h"
+#include "platform/core/Application.h"
+#include "platform/core/Dialogs.h"
+#include "platform/core/Error.h"
+#include "platform/installer/Database.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/Files.h"
+#include "platform/installer/Files.h"
 
 using namespace platform;
 

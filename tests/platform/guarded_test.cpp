@@ -6,9 +6,9 @@
 #include <QSlider>
 #include <vector>
 
-#include "platform/Application.h"
-#include "platform/Dialogs.h"
-#include "platform/Error.h"
+#include "platform/core/Application.h"
+#include "platform/core/Dialogs.h"
+#include "platform/core/Error.h"
 
 namespace {
 

@@ -20,12 +20,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/Error.h"
-#include "platform/PictureFile.h"
+#include "platform/core/Error.h"
+#include "platform/imaging/PictureFile.h"
 #include "support/BmpBytes.h"
 #include "support/Cp932.h"
-#include "support/PngChunks.h"
 #include "support/JpegWriter.h"
+#include "support/PngChunks.h"
 
 namespace {
 

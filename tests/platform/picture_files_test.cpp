@@ -25,13 +25,13 @@
 
 #include <jpeglib.h>
 
-#include "platform/Bitmap.h"
-#include "platform/BmpDecoder.h"
+#include "platform/core/Error.h"
+#include "platform/imaging/Bitmap.h"
+#include "platform/imaging/BmpDecoder.h"
+#include "platform/imaging/JpegDecoder.h"
+#include "platform/imaging/PictureFile.h"
 #include "support/BmpBytes.h"
 #include "support/JpegWriter.h"
-#include "platform/Error.h"
-#include "platform/JpegDecoder.h"
-#include "platform/PictureFile.h"
 
 namespace {
 
@@ -1003,4 +1003,47 @@ TEST(ReadPictureFile, ContentDecidesAndTheAssumedKindNamesTheError) {
         EXPECT_TRUE(e.Message().contains(QStringLiteral("BMP ファイルではないか、壊れています"))) << e.Message().toStdString();
     }
     EXPECT_THROW(platform::ReadPictureFile(text, PictureKind::Jpeg), Error);
+}
+
+// A JPEG save is what mail and messengers expect: baseline YCbCr at quality
+// 90 (its first luminance divisor is 3: 16 scaled to 20 %), colour at half
+// resolution both ways, and it reads back close to the drawing.
+TEST(JpegSave, Quality90With420ColourReadingBackClose) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QImage drawing(120, 90, QImage::Format_RGB32);
+    drawing.fill(Qt::white);
+    for (int y = 20; y < 70; ++y)
+        for (int x = 30; x < 90; ++x) drawing.setPixel(x, y, qRgb(0, 0, 128));
+    const QString path = dir.filePath(QStringLiteral("rig.jpg"));
+    platform::WriteJpegFile(drawing, path);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+
+    jpeg_decompress_struct c;
+    jpeg_error_mgr err;
+    c.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&c);
+    jpeg_mem_src(&c, reinterpret_cast<const unsigned char*>(bytes.constData()), static_cast<unsigned long>(bytes.size()));
+    ASSERT_EQ(jpeg_read_header(&c, TRUE), JPEG_HEADER_OK);
+    EXPECT_EQ(c.jpeg_color_space, JCS_YCbCr);
+    EXPECT_FALSE(c.progressive_mode);
+    ASSERT_EQ(c.num_components, 3);
+    std::vector<int> sampling;
+    for (int k = 0; k < 3; ++k) sampling.insert(sampling.end(), {c.comp_info[k].h_samp_factor, c.comp_info[k].v_samp_factor});
+    EXPECT_EQ(sampling, (std::vector<int>{2, 2, 1, 1, 1, 1}));
+    ASSERT_NE(c.quant_tbl_ptrs[0], nullptr);
+    EXPECT_EQ(c.quant_tbl_ptrs[0]->quantval[0], 3);
+    jpeg_destroy_decompress(&c);
+
+    const QImage back = platform::ReadJpegFile(path);
+    ASSERT_EQ(back.size(), drawing.size());
+    for (QPoint p : {QPoint(5, 5), QPoint(60, 45), QPoint(115, 85)}) {
+        const QRgb a = drawing.pixel(p), b = back.pixel(p);
+        EXPECT_LE(std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)), 12)
+            << p.x() << "," << p.y();
+    }
+    // Nothing beside it: written whole, then put in place.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("rig.jpg")});
 }

@@ -10,8 +10,8 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
-#include "platform/Error.h"
-#include "platform/PictureFile.h"
+#include "platform/core/Error.h"
+#include "platform/imaging/PictureFile.h"
 #include "support/PngChunks.h"
 
 namespace {

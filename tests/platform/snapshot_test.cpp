@@ -8,7 +8,7 @@
 #include <random>
 
 #include "canvas_support.h"
-#include "platform/Error.h"
+#include "platform/core/Error.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "platform/FolderTree.h"
+#include "platform/installer/FolderTree.h"
 #include "setup/FolderVUp_F.h"
 #include "setup/Folder_F.h"
 #include "setup_fixture.h"

@@ -3,7 +3,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "platform/FolderTree.h"
+#include "platform/installer/FolderTree.h"
 #include "setup_fixture.h"
 
 using namespace setup_test;

@@ -13,8 +13,8 @@
 #include <functional>
 #include <memory>
 
-#include "platform/Application.h"
-#include "platform/Error.h"
+#include "platform/core/Application.h"
+#include "platform/core/Error.h"
 #include "setup/FolderVUp_F.h"
 #include "setup/Folder_F.h"
 #include "setup/New_F.h"

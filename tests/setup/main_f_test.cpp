@@ -11,13 +11,13 @@
 
 #include <deque>
 
+#include "platform/installer/FolderTree.h"
 #include "setup/FolderVUp_F.h"
 #include "setup/Folder_F.h"
 #include "setup/New_F.h"
 #include "setup/VUp_F.h"
 #include "setup_fixture.h"
 #include "support/Cp932.h"
-#include "platform/FolderTree.h"
 
 using namespace setup_test;
 

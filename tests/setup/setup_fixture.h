@@ -19,7 +19,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/Dialogs.h"
+#include "platform/core/Dialogs.h"
 #include "setup/Main_F.h"
 
 // Readable failure output for texts.

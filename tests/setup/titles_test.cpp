@@ -2,7 +2,7 @@
 // appended by the platform.
 #include <QGuiApplication>
 
-#include "platform/Application.h"
+#include "platform/core/Application.h"
 
 #include "setup/FolderVUp_F.h"
 #include "setup/Folder_F.h"

@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/Application.h"
-#include "platform/Database.h"
-#include "platform/Dialogs.h"
-#include "platform/Files.h"
+#include "platform/core/Application.h"
+#include "platform/core/Dialogs.h"
+#include "platform/installer/Database.h"
+#include "platform/installer/Files.h"
 #include "setup/Main_F.h"
 #include "setup/VUp_F.h"
 #include "support/Cp932.h"

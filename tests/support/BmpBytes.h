@@ -9,8 +9,8 @@
 #include <QImageWriter>
 #include <cstdint>
 
-#include "platform/BmpDecoder.h"
-#include "platform/PictureFile.h"
+#include "platform/imaging/BmpDecoder.h"
+#include "platform/imaging/PictureFile.h"
 
 inline QByteArray BmpBytes(const QImage& image) {
     QByteArray out;

@@ -19,7 +19,23 @@ struct JpegParts {
     int width = 48, height = 32;
     int quality = 95;
     std::function<std::vector<uint8_t>(int, int)> pixel;  // components of (x, y), in scan order
+    QByteArray app1 = {};  // the body of an APP1 segment ("Exif\0\0" and a TIFF block), when not empty
 };
+
+// An Exif block holding only the orientation tag, in little-endian ("II")
+// or big-endian ("MM") byte order.
+inline QByteArray ExifOrientation(int value, bool bigEndian = false) {
+    auto n16 = [bigEndian](int v) {
+        const char hi = char(v >> 8), lo = char(v & 0xFF);
+        QByteArray two;
+        two.append(bigEndian ? hi : lo).append(bigEndian ? lo : hi);
+        return two;
+    };
+    auto n32 = [&](int v) { return bigEndian ? n16(0) + n16(v) : n16(v) + n16(0); };
+    QByteArray tiff = QByteArray(bigEndian ? "MM" : "II") + n16(42) + n32(8);
+    tiff += n16(1) + n16(0x0112) + n16(3) + n32(1) + n16(value) + n16(0) + n32(0);
+    return QByteArray("Exif\0\0", 6) + tiff;
+}
 
 inline QByteArray MakeJpeg(const JpegParts& p) {
     jpeg_compress_struct c;
@@ -40,6 +56,9 @@ inline QByteArray MakeJpeg(const JpegParts& p) {
     if (p.progressive) jpeg_simple_progression(&c);
     c.restart_in_rows = p.restartRows;
     jpeg_start_compress(&c, TRUE);
+    if (!p.app1.isEmpty())
+        jpeg_write_marker(&c, JPEG_APP0 + 1, reinterpret_cast<const JOCTET*>(p.app1.constData()),
+                          static_cast<unsigned>(p.app1.size()));
     std::vector<uint8_t> row(static_cast<size_t>(p.width) * static_cast<size_t>(c.input_components));
     while (c.next_scanline < c.image_height) {
         for (int x = 0; x < p.width; ++x) {

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/Database.h"
+#include "platform/installer/Database.h"
 
 // Makes a database at `path` by running `statements`, each committed; the
 // file is detached when this returns.
