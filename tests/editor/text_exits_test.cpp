@@ -134,15 +134,16 @@ TEST_F(TextExits, TheBoxStaysWholeInView) {
     Click(form->Btn_Shikake_Or_Point);  // the rig mode
     ASSERT_TRUE(form->IsRigMode());
     const Case cases[] = {
-        {100, 100, {106, 96, 150, 15}},  {480, 100, {356, 96, 150, 15}}, {499, 499, {356, 491, 150, 15}},
-        {200, 2, {206, 6, 150, 15}},     {0, 0, {6, 6, 150, 15}},
+        {100, 100, {106, 96, 150, 15}}, {480, 100, {356, 96, 150, 15}}, {499, 499, {356, 491, 150, 15}},
+        {200, 2, {206, 6, 150, 15}},    {0, 0, {6, 6, 150, 15}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
         Click(form->Button_Clear);
         QLineEdit* box = TypeAt(true, c.x, c.y);
         EXPECT_EQ(box->geometry(), c.box);
-        const QRect seen = form->Image1->geometry() & QRect(0, 0, form->Panel_Shikake->x(), form->Panel_Image->height());
+        const QRect seen =
+            form->Image1->geometry() & QRect(0, 0, form->Panel_Shikake->x(), form->Panel_Image->height());
         EXPECT_TRUE(seen.contains(box->geometry()));
         platform::Bitmap want(500, 500);
         want.GetCanvas().TextOut(c.x, c.y - 8, kText);

@@ -107,8 +107,9 @@ TEST(JpegOrientation, LoadAndPreviewStandAsTheTagSays) {
         if (c.size == kLying && std::string(c.corners) == "RGBY") {
             EXPECT_EQ(loaded, untagged);
         }
-        EXPECT_EQ(platform::ReadJpegSize(reinterpret_cast<const unsigned char*>(bytes.constData()), size_t(bytes.size())),
-                  c.size);
+        EXPECT_EQ(
+            platform::ReadJpegSize(reinterpret_cast<const unsigned char*>(bytes.constData()), size_t(bytes.size())),
+            c.size);
 
         QSize full;
         const QImage preview = platform::ReadPreview(path, 156, 156, &full);
@@ -135,8 +136,8 @@ TEST(JpegOrientation, TurningMovesEveryPixelExactly) {
             for (int x = 0; x < seen.width(); ++x) {
                 // Where the pixel seen at (x, y) was stored.
                 const int W = seen.width() - 1, H = seen.height() - 1;
-                const QPoint from[] = {{x, y},         {W - x, y}, {W - x, H - y}, {x, H - y},
-                                       {y, x},         {y, W - x}, {H - y, W - x}, {H - y, x}};
+                const QPoint from[] = {{x, y}, {W - x, y}, {W - x, H - y}, {x, H - y},
+                                       {y, x}, {y, W - x}, {H - y, W - x}, {H - y, x}};
                 ASSERT_EQ(seen.pixel(x, y), stored.pixel(from[o - 1])) << x << "," << y;
             }
     }
