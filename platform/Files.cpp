@@ -373,4 +373,25 @@ QString ToWindowsPath(const QString& path) {
     return QString(letter) + QStringLiteral(":\\") + parts.join(QLatin1Char('\\'));
 }
 
+QString WithWindowsPaths(const QString& text) {
+    // A quoted path runs to its closing quote (spaces included); an unquoted
+    // one to the next space or punctuation.
+    static const QRegularExpression path(
+        QStringLiteral("(?<=\")/[^\"\\n]+(?=\")|(?<![\\w.:/\"])/[^\\s\"'`,;()\\[\\]<>]+"));
+    QString out;
+    qsizetype from = 0;
+    for (auto it = path.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        QString found = m.captured();
+        qsizetype end = m.capturedEnd();
+        while (found.size() > 1 && (found.endsWith(QLatin1Char('.')) || found.endsWith(QLatin1Char(':')))) {
+            found.chop(1);  // the end of the sentence
+            --end;
+        }
+        out += text.mid(from, m.capturedStart() - from) + ToWindowsPath(found);
+        from = end;
+    }
+    return out + text.mid(from);
+}
+
 }  // namespace platform

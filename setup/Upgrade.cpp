@@ -40,6 +40,8 @@ QString FieldTestSql() { return QStringLiteral(" select TIME1_L from FISH_DATA "
 
 QString TableTestSql() { return QStringLiteral(" select * from SYUBETU "); }
 
+QString FishDataTestSql() { return QStringLiteral(" select * from FISH_DATA "); }
+
 QString AddFieldsSql() {
     QStringList clauses;
     for (const char* column : kNewColumns)
@@ -53,7 +55,7 @@ QString CreateTableSql() {
 
 std::vector<Step> StepsAfterCheck(const CheckFindings& found) {
     std::vector<Step> steps;
-    if (found.NothingMissing()) return steps;
+    if (found.NothingMissing() || found.notCatchRecords) return steps;
     if (found.fieldsMissing) steps.push_back(Step::AddFields);
     if (found.tableMissing) {
         steps.push_back(Step::CreateTable);
@@ -114,6 +116,7 @@ OpenResult Runner::EnsureOpen() {
         r.ok = false;
         r.failure = e.Failure();
         r.engineText = e.Message();
+        r.structure = e.Structure();
     } catch (...) {
         r.ok = false;
         r.engineText = platform::CurrentExceptionText();
@@ -146,11 +149,22 @@ Runner::Inspection Runner::Inspect() {
     i.tableFailure = TestSelect(TableTestSql());
     i.found.fieldsMissing = i.fieldsFailure.has_value();
     i.found.tableMissing = i.tableFailure.has_value();
-    i.found.memoDbMissing = !platform::FileExists(installation::InstFile(instDir_, kMemoDb));
+    // A missing column is what the upgrade adds; a missing table is a
+    // database of something else.
+    if (i.fieldsFailure && i.fieldsFailure->Failure() == platform::StatementFailure::MissingObject) {
+        const std::optional<platform::StatementError> table = TestSelect(FishDataTestSql());
+        i.found.notCatchRecords = table && table->Failure() == platform::StatementFailure::MissingObject;
+    }
+    const QString memo = installation::InstFile(instDir_, kMemoDb);
+    i.found.memoDbMissing = !platform::FileExists(memo);
+    if (!i.found.memoDbMissing)
+        if (const std::optional<platform::StructureVersion> v = platform::ReadStructureVersion(memo);
+            v && !v->Supported())
+            i.found.memoDbStructure = v;
     return i;
 }
 
-StatementResult Runner::Execute(const QString& sql) {
+StatementResult Runner::Execute(const QString& sql, const QString& test) {
     StatementResult r;
     r.open = EnsureOpen();
     if (!r.open.ok) return r;
@@ -171,6 +185,22 @@ StatementResult Runner::Execute(const QString& sql) {
     // first one's rows.
     query_.CloseQuietly();
     tr_.RollbackAfterFailure();
+    // The attachment goes too: a roll-back that did not go through is
+    // finished by the engine when the attachment is dropped, the file is
+    // free for other programs, and the next press attaches afresh.
+    Release();
+    // What the database holds now, as any program attaching would see it.
+    if (EnsureOpen().ok) {
+        const std::optional<platform::StatementError> missing = TestSelect(test);
+        r.left = !missing                                                          ? StatementResult::Left::Change
+                 : missing->Failure() == platform::StatementFailure::MissingObject ? StatementResult::Left::Nothing
+                                                                                   : StatementResult::Left::Unknown;
+        query_.CloseQuietly();
+        tr_.RollbackAfterFailure();
+        Release();
+    } else {
+        r.left = StatementResult::Left::Unknown;
+    }
     return r;
 }
 
@@ -269,20 +299,20 @@ CheckResult Runner::Check() {
     // what is wrong when they cannot add it.
     r.found = Inspect().found;
     lastCheck_ = r.found;
-    completed_ = r.found.NothingMissing();
+    completed_ = r.found.Complete();
     return r;
 }
 
 StatementResult Runner::AddFields() {
     touched_ = true;
-    StatementResult r = Execute(AddFieldsSql());
+    StatementResult r = Execute(AddFieldsSql(), FieldTestSql());
     if (r.ok) fieldsAdded_ = true;
     return r;
 }
 
 StatementResult Runner::CreateTable() {
     touched_ = true;
-    StatementResult r = Execute(CreateTableSql());
+    StatementResult r = Execute(CreateTableSql(), TableTestSql());
     if (r.ok) tableAdded_ = true;
     return r;
 }

@@ -39,6 +39,8 @@ const StepInfo& Info(Step step);
 // The statements, exactly as they are sent.
 QString FieldTestSql();
 QString TableTestSql();
+// Opens only when FISH_DATA is there.
+QString FishDataTestSql();
 QString AddFieldsSql();
 QString CreateTableSql();
 
@@ -47,14 +49,24 @@ struct CheckFindings {
     bool fieldsMissing = false;  // the twelve FISH_DATA columns
     bool tableMissing = false;   // SYUBETU
     bool memoDbMissing = false;  // TIDEJOURNAL.FDB
+    // CATCHREC.FDB has no FISH_DATA at all: not a catch-record database
+    // (another program's file, or the memo database in the wrong place).
+    // Nothing is to be added to it.
+    bool notCatchRecords = false;
+    // TIDEJOURNAL.FDB is there but written by another engine version, which
+    // this program's engine cannot open.
+    std::optional<platform::StructureVersion> memoDbStructure;
     // The check code: 1 for the fields, 10 for the table, 100 for the memo
     // database, added up.
     int Code() const { return (fieldsMissing ? 1 : 0) + (tableMissing ? 10 : 0) + (memoDbMissing ? 100 : 0); }
     bool NothingMissing() const { return !fieldsMissing && !tableMissing && !memoDbMissing; }
+    // Everything in place, and both databases of a structure the engine opens.
+    bool Complete() const { return NothingMissing() && !notCatchRecords && !memoDbStructure; }
 };
 
 // The steps after a check with these findings, in order, ending with the
-// recheck; none when nothing is missing.
+// recheck; none when nothing is missing, and none for a database that is not
+// a catch-record database.
 std::vector<Step> StepsAfterCheck(const CheckFindings& found);
 
 // The attachment to CATCHREC.FDB: made, or why not.
@@ -62,6 +74,8 @@ struct OpenResult {
     bool ok = true;
     platform::OpenFailure failure = platform::OpenFailure::Other;
     QString engineText;  // the engine's own words, when refused
+    // OtherStructure: what the file's header says.
+    std::optional<platform::StructureVersion> structure;
 };
 
 struct ProgramCopy {
@@ -106,6 +120,10 @@ struct StatementResult {
     bool ok = false;
     platform::StatementFailure failure = platform::StatementFailure::Other;
     QString engineText;
+    // After a failure: what the database holds of the step's change, read
+    // back after the roll-back through a fresh attachment.
+    enum class Left { Nothing, Change, Unknown };
+    Left left = Left::Nothing;
 };
 
 struct CheckResult {
@@ -121,7 +139,7 @@ struct RecheckResult {
     // would only find the same.
     bool damageSuspected = false;
     QString engineText;  // of the test that failed, when damage is suspected
-    bool Complete() const { return open.ok && found.NothingMissing(); }
+    bool Complete() const { return open.ok && found.Complete(); }
 };
 
 class Runner {
@@ -181,7 +199,11 @@ private:
         std::optional<platform::StatementError> fieldsFailure, tableFailure;
     };
     Inspection Inspect();
-    StatementResult Execute(const QString& sql);
+    // Runs a changing statement and commits it. On failure the work is
+    // rolled back, the attachment let go (and with it the file's lock), and
+    // `test` (a select that opens only when the change is there) tells, on
+    // a fresh attachment, what the database holds.
+    StatementResult Execute(const QString& sql, const QString& test);
     FileBackup BackUpFile(const QString& name, const QString& folderError, const QDateTime& now);
 
     QString instDir_;

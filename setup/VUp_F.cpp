@@ -56,6 +56,8 @@ QString OpenFailureReason(platform::OpenFailure failure) {
         case platform::OpenFailure::ReadOnly: return QStringLiteral("書き込みできません");
         case platform::OpenFailure::ClientLibrary:
             return QStringLiteral("データベースのクライアントライブラリを読み込めません");
+        case platform::OpenFailure::OtherStructure:
+            return QStringLiteral("別の版のデータベースエンジンで作られたファイルです");
         case platform::OpenFailure::Other: break;
     }
     return QStringLiteral("データベースのエラーです");
@@ -87,9 +89,51 @@ QString OpenFailureMessage(platform::OpenFailure failure) {
             return QStringLiteral(
                 "データベースのクライアントライブラリを読み込めないため、"
                 "「CATCHREC.FDB」を開けません。");
+        case platform::OpenFailure::OtherStructure:  // told by StructureMessage
         case platform::OpenFailure::Other: break;
     }
     return QStringLiteral("「CATCHREC.FDB」を開けませんでした。");
+}
+
+// A database file written by another engine version: which one, that it is
+// unchanged, and how to bring it to this program's engine. `shown` is the
+// file as the user knows it (C:\...).
+QString StructureMessage(const QString& name, const QString& shown, const platform::StructureVersion& v) {
+    const QString engine = v.EngineName();
+    const QString base = shown.left(shown.size() - 4);  // without ".FDB"
+    return QStringLiteral("「") + name + QStringLiteral("」は ") + engine +
+           QStringLiteral(" で作られたデータベースです（ODS ") + v.Text() +
+           QStringLiteral(
+               "）。\n"
+               "このプログラムのデータベースエンジン（Firebird 3）では開けません。"
+               "ファイルは何も変更していません。\n\n"
+               "Firebird 3 で使うには、") +
+           engine + QStringLiteral(" の gbak でバックアップし、Firebird 3 の gbak で戻してください：\n") +
+           QStringLiteral("  gbak -b -user tdu -password 9274 ") + shown + QLatin1Char(' ') + base +
+           QStringLiteral(".FBK\n  （") + engine + QStringLiteral(" の gbak）\n") +
+           QStringLiteral("  gbak -c -user tdu -password 9274 ") + base + QStringLiteral(".FBK ") + base +
+           QStringLiteral(
+               "_FB3.FDB\n  （Firebird 3 の gbak）\n"
+               "戻したファイルを「") +
+           name +
+           QStringLiteral(
+               "」の名前に置き換えてから、もう一度バージョンアップしてください。"
+               "「ＤＢのバックアップ」でファイルのコピーはとれます。");
+}
+
+// The button's words for each step, naming it in the first line of a box.
+QString StepName(Step step) {
+    switch (step) {
+        case Step::Start: return QStringLiteral("バージョンアップの開始");
+        case Step::Backup: return QStringLiteral("ＤＢのバックアップ");
+        case Step::Check: return QStringLiteral("ＤＢのチェック");
+        case Step::AddFields: return QStringLiteral("フィールド追加");
+        case Step::CreateTable: return QStringLiteral("テーブル追加");
+        case Step::InitialData: return QStringLiteral("初期データ追加");
+        case Step::CopyMemoDb: return QStringLiteral("ＭｅｍｏＤＢの作成");
+        case Step::Recheck: return QStringLiteral("ＤＢ再チェック");
+    }
+    return {};
 }
 
 // Why a statement failed, in words, and what to do about it; empty where
@@ -188,35 +232,50 @@ void TVUpF::EnableNext(Step step) {
     if (const std::optional<Step> next = FRunner->NextAfter(step)) ButtonOf(*next)->setEnabled(true);
 }
 
-bool TVUpF::TellOpened(const upgrade::OpenResult& open) {
+bool TVUpF::TellOpened(Step step, const upgrade::OpenResult& open) {
     if (open.ok) return true;
-    AddLine(QStringLiteral("「CATCHREC.FDB」を開けませんでした（") + OpenFailureReason(open.failure) +
-            QStringLiteral("）"));
-    ShowOpenFailure(open.failure, open.engineText);
+    const QString reason = open.structure ? open.structure->EngineName() + QStringLiteral(" のデータベースです")
+                                          : OpenFailureReason(open.failure);
+    AddLine(QStringLiteral("「CATCHREC.FDB」を開けませんでした（") + reason + QStringLiteral("）"));
+    ShowOpenFailure(step, open);
     return false;
 }
 
-void TVUpF::ShowOpenFailure(platform::OpenFailure failure, const QString& engineText) {
+void TVUpF::ShowOpenFailure(Step step, const upgrade::OpenResult& open) {
+    const QString file = installation::InstFile(FRunner->InstDir(), installation::kCatchRec);
     platform::MessageBoxRequest r;
     r.kind = platform::BoxKind::Error;
     r.caption = platform::Application::Title();
-    r.text = OpenFailureMessage(failure);
+    r.text = StepName(step) + QStringLiteral("：") +
+             (open.structure ? StructureMessage(installation::kCatchRec, platform::ToWindowsPath(file), *open.structure)
+                             : OpenFailureMessage(open.failure));
     // A missing file is told by where it was looked for, as the installed
     // program names it; the engine would only repeat the real path.
-    r.detail = failure == platform::OpenFailure::Missing
-                   ? QStringLiteral("探した場所：") +
-                         platform::ToWindowsPath(installation::InstFile(FRunner->InstDir(), installation::kCatchRec))
-                   : engineText;
+    r.detail = open.failure == platform::OpenFailure::Missing
+                   ? QStringLiteral("探した場所：") + platform::ToWindowsPath(file)
+                   : platform::WithWindowsPaths(open.engineText);
     r.buttons = {QStringLiteral("OK")};
     platform::ShowMessageBox(r, this);
 }
 
-void TVUpF::ShowStatementFailure(const QString& step, const upgrade::StatementResult& result) {
+void TVUpF::ShowStatementFailure(Step step, const upgrade::StatementResult& result) {
     const FailureWords words = StatementFailureWords(result.failure);
-    QString text = step + QStringLiteral("ができませんでした");
+    QString text = StepName(step) + QStringLiteral("ができませんでした");
     text += words.why.isEmpty() ? QStringLiteral("。") : QStringLiteral("（") + words.why + QStringLiteral("）。");
+    // What the database holds now, as read back after the roll-back.
+    switch (result.left) {
+        case upgrade::StatementResult::Left::Nothing:
+            text += QStringLiteral("\nデータベースは変更前のままです。");
+            break;
+        case upgrade::StatementResult::Left::Change:
+            text += QStringLiteral("\n取り消したはずの変更がデータベースに残っています。");
+            break;
+        case upgrade::StatementResult::Left::Unknown:
+            text += QStringLiteral("\nデータベースが変更前のままか、確かめられませんでした。");
+            break;
+    }
     if (!words.advice.isEmpty()) text += QLatin1Char('\n') + words.advice;
-    text += QStringLiteral("\n\n") + result.engineText;
+    text += QStringLiteral("\n\n") + platform::WithWindowsPaths(result.engineText);
     platform::ShowMessage(text, this);
 }
 
@@ -270,19 +329,23 @@ void TVUpF::FormShow() {
 
 void TVUpF::Btn_V_UpClick() {
     Btn_DBBack->setEnabled(true);
-    const upgrade::StartResult r = FRunner->Start();
+    upgrade::StartResult r;
+    RunBusy(this, [&] { r = FRunner->Start(); });
     if (!r.catchRecFound) {
         AddLine(QStringLiteral("指定したフォルダにファイルがありません"));
         AddLine(QString());
         AddLine(QString());
-        ShowOpenFailure(platform::OpenFailure::Missing, QString());
+        upgrade::OpenResult missing;
+        missing.ok = false;
+        missing.failure = platform::OpenFailure::Missing;
+        ShowOpenFailure(Step::Start, missing);
     } else {
         AddLine(QStringLiteral("バージョンアップします。"));
         AddLine(QStringLiteral("データはバックアップされます。"));
         AddLine(QStringLiteral("旧のプログラム「Catchfile」でも使用可能です。"));
         AddLine(QStringLiteral("新しいプログラムは「Tidebook」になります。"));
         AddLine(QString());
-        TellOpened(r.open);
+        TellOpened(Step::Start, r.open);
     }
     for (const upgrade::ProgramCopy& copy : r.copies) {
         const QString shown = platform::ToWindowsPath(copy.target);
@@ -294,7 +357,8 @@ void TVUpF::Btn_V_UpClick() {
 }
 
 void TVUpF::Btn_DBBackClick() {
-    const upgrade::BackupResult r = FRunner->Backup();
+    upgrade::BackupResult r;
+    RunBusy(this, [&] { r = FRunner->Backup(); });
     FBackData = r.BackData();
     FBackMemo = r.BackMemo();
 
@@ -351,18 +415,41 @@ void TVUpF::Btn_DBBackClick() {
 
     // Another program may have taken the file in the meantime: that is told,
     // and the check tries again.
-    if (r.reopened) TellOpened(r.reopen);
+    if (r.reopened) TellOpened(Step::Backup, r.reopen);
 }
 
 void TVUpF::Btn_DBCheckClick() {
-    const upgrade::CheckResult r = FRunner->Check();
-    if (!TellOpened(r.open)) {
+    upgrade::CheckResult r;
+    RunBusy(this, [&] { r = FRunner->Check(); });
+    if (!TellOpened(Step::Check, r.open)) {
         AddLine(QStringLiteral("データベースを開けないため、チェックできませんでした。"));
         AddSeparator();
         return;  // the button stays for another try
     }
+    if (r.found.notCatchRecords) {
+        // Nothing of the upgrade belongs in another program's database.
+        const QString shown = platform::ToWindowsPath(installation::InstFile(Inst_Dir, installation::kCatchRec));
+        AddLine(QStringLiteral("「CATCHREC.FDB」は釣果のデータベースではありません（FISH_DATA がありません）。"));
+        AddLine(QStringLiteral("データベースは変更しません。"));
+        AddSeparator();
+        platform::MessageBoxRequest box;
+        box.kind = platform::BoxKind::Error;
+        box.caption = platform::Application::Title();
+        box.text = StepName(Step::Check) + QStringLiteral("：「CATCHREC.FDB」は釣果のデータベースではありません。\n") +
+                   shown +
+                   QStringLiteral(
+                       " には釣果の表「FISH_DATA」がありません。別のプログラムのデータベースか、"
+                       "メモ用のデータベースがこの名前で置かれています。\n"
+                       "データベースは何も変更していません。Catchfile のインストール済みフォルダーを"
+                       "選び直してください。");
+        box.buttons = {QStringLiteral("OK")};
+        platform::ShowMessageBox(box, this);
+        Btn_DBCheck->setEnabled(false);
+        return;
+    }
     for (const QString& line : CheckVerdict(r.found.Code())) AddLine(line);
     AddSeparator();
+    if (r.found.memoDbStructure) TellMemoStructure(Step::Check, *r.found.memoDbStructure);
     if (const std::optional<Step> first = FRunner->NextAfter(Step::Check)) {
         ButtonOf(*first)->setEnabled(true);
         AddLine(Offer(*first));
@@ -373,14 +460,18 @@ void TVUpF::Btn_DBCheckClick() {
 
 void TVUpF::Btn_FieldAddClick() {
     if (!MayChangeWithoutBackup(Step::AddFields)) return;
-    const upgrade::StatementResult r = FRunner->AddFields();
-    if (!TellOpened(r.open)) return;  // the button stays for another try
-    if (r.ok) {
-        AddLine(QStringLiteral("フィールドの追加完了"));
-    } else {
-        ShowStatementFailure(QStringLiteral("フィールドの追加"), r);
+    upgrade::StatementResult r;
+    RunBusy(this, [&] { r = FRunner->AddFields(); });
+    if (!TellOpened(Step::AddFields, r.open)) return;  // the button stays for another try
+    if (!r.ok) {
+        // The step stays at hand and the chain waits for it: the steps
+        // after it expect its columns.
+        ShowStatementFailure(Step::AddFields, r);
         AddLine(QStringLiteral("フィールドの追加失敗しました。"));
+        AddSeparator();
+        return;
     }
+    AddLine(QStringLiteral("フィールドの追加完了"));
     AddSeparator();
     EnableNext(Step::AddFields);
     Btn_FieldAdd->setEnabled(false);
@@ -388,14 +479,17 @@ void TVUpF::Btn_FieldAddClick() {
 
 void TVUpF::Btn_TableAddClick() {
     if (!MayChangeWithoutBackup(Step::CreateTable)) return;
-    const upgrade::StatementResult r = FRunner->CreateTable();
-    if (!TellOpened(r.open)) return;  // the button stays for another try
-    if (r.ok) {
-        AddLine(QStringLiteral("テーブルの追加完了"));
-        AddLine(QStringLiteral("  "));
-    } else {
-        ShowStatementFailure(QStringLiteral("テーブルの追加"), r);
+    upgrade::StatementResult r;
+    RunBusy(this, [&] { r = FRunner->CreateTable(); });
+    if (!TellOpened(Step::CreateTable, r.open)) return;  // the button stays for another try
+    if (!r.ok) {
+        ShowStatementFailure(Step::CreateTable, r);
+        AddLine(QStringLiteral("テーブルの追加失敗しました。"));
+        AddSeparator();
+        return;  // the button stays for another try
     }
+    AddLine(QStringLiteral("テーブルの追加完了"));
+    AddLine(QStringLiteral("  "));
     EnableNext(Step::CreateTable);
     Btn_TableAdd->setEnabled(false);
 }
@@ -408,7 +502,8 @@ void TVUpF::Btn_DataAddClick() {
 }
 
 void TVUpF::Btn_MemoAddClick() {
-    const platform::CopyResult r = FRunner->CopyMemoDb();
+    platform::CopyResult r;
+    RunBusy(this, [&] { r = FRunner->CopyMemoDb(); });
     EnableNext(Step::CopyMemoDb);
     Btn_MemoAdd->setEnabled(false);
     switch (r.status) {
@@ -424,8 +519,9 @@ void TVUpF::Btn_MemoAddClick() {
 }
 
 void TVUpF::Btn_AllCheckClick() {
-    const upgrade::RecheckResult r = FRunner->Recheck();
-    if (!TellOpened(r.open)) {
+    upgrade::RecheckResult r;
+    RunBusy(this, [&] { r = FRunner->Recheck(); });
+    if (!TellOpened(Step::Recheck, r.open)) {
         AddLine(QStringLiteral("データベースを開けないため、チェックできませんでした。"));
         AddSeparator();
         Btn_V_Up->setEnabled(true);
@@ -439,10 +535,11 @@ void TVUpF::Btn_AllCheckClick() {
         AddLine(QStringLiteral("SyuBetuフィールドは正常にアップデートできました"));
         AddSeparator();
     }
-    if (!r.found.memoDbMissing) {
+    if (!r.found.memoDbMissing && !r.found.memoDbStructure) {
         AddLine(QStringLiteral("Memoデータベースは正常にコピーできました。"));
         AddSeparator();
     }
+    if (r.found.memoDbStructure) TellMemoStructure(Step::Recheck, *r.found.memoDbStructure);
     if (r.Complete()) {
         AddLine(QStringLiteral("アップデートは終了しました。"));
         AddSeparator();
@@ -474,3 +571,17 @@ void TVUpF::Btn_AllCheckClick() {
 }
 
 void TVUpF::Btn_CloseClick() { close(); }
+
+void TVUpF::TellMemoStructure(Step step, const platform::StructureVersion& v) {
+    AddLine(QStringLiteral("「TIDEJOURNAL.FDB」は ") + v.EngineName() +
+            QStringLiteral(" のデータベースのため、このままでは使えません。"));
+    AddSeparator();
+    platform::MessageBoxRequest box;
+    box.kind = platform::BoxKind::Error;
+    box.caption = platform::Application::Title();
+    box.text = StepName(step) + QStringLiteral("：") +
+               StructureMessage(installation::kMemoDb,
+                                platform::ToWindowsPath(installation::InstFile(Inst_Dir, installation::kMemoDb)), v);
+    box.buttons = {QStringLiteral("OK")};
+    platform::ShowMessageBox(box, this);
+}

@@ -62,12 +62,16 @@ private:
     // Enables the step that follows `step` by the last check.
     void EnableNext(upgrade::Step step);
     // Tells a database that could not be opened: a memo line and a message
-    // box naming the cause. False then.
-    bool TellOpened(const upgrade::OpenResult& open);
-    void ShowOpenFailure(platform::OpenFailure failure, const QString& engineText);
-    // Shows why a statement step failed: a Japanese line first, the engine's
-    // text below it.
-    void ShowStatementFailure(const QString& step, const upgrade::StatementResult& result);
+    // box naming the step and the cause. False then.
+    bool TellOpened(upgrade::Step step, const upgrade::OpenResult& open);
+    void ShowOpenFailure(upgrade::Step step, const upgrade::OpenResult& open);
+    // Shows why a statement step failed: a Japanese line first naming the
+    // step and the cause, what the database holds now, the engine's text
+    // below it (its paths as the user knows them).
+    void ShowStatementFailure(upgrade::Step step, const upgrade::StatementResult& result);
+    // Tells a memo database of another engine version: a memo line and a
+    // box saying what to do.
+    void TellMemoStructure(upgrade::Step step, const platform::StructureVersion& v);
     // Before a step that changes CATCHREC.FDB while no backup of it was made
     // in this window: asks, No being the default. False when the step is not
     // to be taken.
