@@ -560,12 +560,12 @@ void TVUpF::Btn_AllCheckClick() {
     platform::MessageBoxRequest box;
     box.kind = platform::BoxKind::Error;
     box.caption = platform::Application::Title();
-    box.text = QStringLiteral(
-        "「CATCHREC.FDB」が壊れている可能性があります。\n"
-        "追加したフィールドやテーブルが、再チェックで見つかりません。"
-        "もう一度アップデートしても同じ結果になります。\n"
-        "Back フォルダーのバックアップは残してあります。");
-    box.detail = r.engineText;
+    box.text = StepName(Step::Recheck) + QStringLiteral(
+                                             "：「CATCHREC.FDB」が壊れている可能性があります。\n"
+                                             "追加したフィールドやテーブルが、再チェックで見つかりません。"
+                                             "もう一度アップデートしても同じ結果になります。\n"
+                                             "Back フォルダーのバックアップは残してあります。");
+    box.detail = platform::WithWindowsPaths(r.engineText);
     box.buttons = {QStringLiteral("OK")};
     platform::ShowMessageBox(box, this);
 }

@@ -15,7 +15,8 @@ TEST_F(VUpTest, DiskFullDuringTheFieldStep) {
     const auto fullDisk = [&armed](bool rollbacks) -> platform::firebird::FaultHook {
         return [&armed, rollbacks](const char* call, const QString&) {
             const std::string c = call;
-            const bool ending = c == "commit_retaining" || (rollbacks && (c == "rollback_retaining" || c == "rollback"));
+            const bool ending =
+                c == "commit_retaining" || (rollbacks && (c == "rollback_retaining" || c == "rollback"));
             return armed && ending ? ENOSPC : 0;
         };
     };

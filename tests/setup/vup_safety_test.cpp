@@ -198,7 +198,7 @@ TEST_F(VUpSafetyTest, RecheckMissingWhatWasAddedPointsToDamage) {
     ASSERT_EQ(requests_.size(), 1u);
     EXPECT_EQ(requests_[0].kind, platform::BoxKind::Error);
     EXPECT_EQ(requests_[0].text.section(QLatin1Char('\n'), 0, 0),
-              QStringLiteral("「CATCHREC.FDB」が壊れている可能性があります。"));
+              QStringLiteral("ＤＢ再チェック：「CATCHREC.FDB」が壊れている可能性があります。"));
     EXPECT_TRUE(requests_[0].detail.contains(QStringLiteral("Input/output error")));
     EXPECT_TRUE(FitsCp932(requests_[0].text));
     EXPECT_FALSE(Window().UpgradeCompleted());

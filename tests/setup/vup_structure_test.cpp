@@ -93,8 +93,8 @@ TEST_F(VUpTest, MemoDatabaseOfAnotherEngineVersion) {
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_TRUE(
         boxes_[0].text.startsWith(QStringLiteral("ＤＢのチェック：「TIDEJOURNAL.FDB」は Firebird 2.5 で作られた")));
-    EXPECT_TRUE(boxes_[0].text.contains(QStringLiteral("gbak -b -user tdu -password 9274 ") +
-                                        ShownInst("TIDEJOURNAL.FDB")));
+    EXPECT_TRUE(
+        boxes_[0].text.contains(QStringLiteral("gbak -b -user tdu -password 9274 ") + ShownInst("TIDEJOURNAL.FDB")));
     EXPECT_FALSE(Window().UpgradeCompleted());
     CloseWindow();
     EXPECT_EQ(ReadBytes(memo), before);
@@ -117,16 +117,17 @@ TEST_F(VUpTest, DatabaseWithoutFishData) {
         ASSERT_NO_FATAL_FAILURE(StartAfresh());
         const QString catchRec = Inst(QStringLiteral("CATCHREC.FDB"));
         MakeDatabase(catchRec, c.ddl);
-        const QString tables = QStringLiteral(
-            "select trim(rdb$relation_name) from rdb$relations where rdb$system_flag = 0 order by 1;\n");
+        const QString tables =
+            QStringLiteral("select trim(rdb$relation_name) from rdb$relations where rdb$system_flag = 0 order by 1;\n");
         const QStringList before = Isql(catchRec, tables) + Isql(catchRec, ColumnsSql(QStringLiteral("OTHER_DATA")));
         Click("Btn_V_Up");
         Click("Btn_DBBack");
         NewLines();
         Click("Btn_DBCheck");
         EXPECT_EQ(NewLines(),
-                  (QStringList{QStringLiteral("「CATCHREC.FDB」は釣果のデータベースではありません（FISH_DATA がありません）。"),
-                               QStringLiteral("データベースは変更しません。"), kSep}));
+                  (QStringList{
+                      QStringLiteral("「CATCHREC.FDB」は釣果のデータベースではありません（FISH_DATA がありません）。"),
+                      QStringLiteral("データベースは変更しません。"), kSep}));
         ASSERT_EQ(boxes_.size(), 1u);
         EXPECT_EQ(boxes_[0].text.section(QLatin1Char('\n'), 0, 0),
                   QStringLiteral("ＤＢのチェック：「CATCHREC.FDB」は釣果のデータベースではありません。"));
