@@ -99,6 +99,20 @@ std::optional<Step> Runner::NextAfter(Step step) const {
     return *(it + 1);
 }
 
+bool Runner::AsksBeforeChange(Step step) const {
+    return Info(step).changesCatchRecords && !backupMade_ && !changeAgreed_;
+}
+
+void Runner::AnswerChangeWithoutBackup(bool yes) {
+    changeAgreed_ = yes;
+    if (!yes) available_.insert(Step::Backup);
+}
+
+void Runner::Advance(Step step) {
+    available_.erase(step);
+    if (const std::optional<Step> next = NextAfter(step)) available_.insert(*next);
+}
+
 void Runner::Release() noexcept {
     try {
         db_.Disconnect();
@@ -206,6 +220,7 @@ StatementResult Runner::Execute(const QString& sql, const QString& test) {
 
 StartResult Runner::Start() {
     touched_ = true;
+    available_.insert(Step::Backup);
     StartResult r;
     r.catchRecFound = platform::FileExists(installation::InstFile(instDir_, kCatchRec));
     if (r.catchRecFound) {
@@ -244,10 +259,7 @@ FileBackup Runner::BackUpFile(const QString& name, const QString& folderError, c
             f.outcome = FileBackup::Copied;
             f.keptAs = c.keptAs;
             break;
-        case platform::CopyStatus::SourceInUse:
-            f.outcome = FileBackup::InUse;
-            f.reason = QStringLiteral("他のプログラムが使用中です");
-            break;
+        case platform::CopyStatus::SourceInUse: f.outcome = FileBackup::InUse; break;
         default:
             f.outcome = FileBackup::Failed;
             f.reason = c.error;
@@ -283,6 +295,12 @@ BackupResult Runner::Backup(const QDateTime& now) {
         r.reopened = true;
         r.reopen = EnsureOpen();
     }
+    available_.insert(Step::Check);
+    // A backup that can succeed when pressed again stays at hand.
+    if (r.WorthRetrying())
+        available_.insert(Step::Backup);
+    else
+        available_.erase(Step::Backup);
     return r;
 }
 
@@ -300,29 +318,40 @@ CheckResult Runner::Check() {
     r.found = Inspect().found;
     lastCheck_ = r.found;
     completed_ = r.found.Complete();
+    Advance(Step::Check);
     return r;
 }
 
 StatementResult Runner::AddFields() {
     touched_ = true;
     StatementResult r = Execute(AddFieldsSql(), FieldTestSql());
-    if (r.ok) fieldsAdded_ = true;
+    if (r.ok) {
+        fieldsAdded_ = true;
+        Advance(Step::AddFields);
+    }
     return r;
 }
 
 StatementResult Runner::CreateTable() {
     touched_ = true;
     StatementResult r = Execute(CreateTableSql(), TableTestSql());
-    if (r.ok) tableAdded_ = true;
+    if (r.ok) {
+        tableAdded_ = true;
+        Advance(Step::CreateTable);
+    }
     return r;
 }
 
-void Runner::InitialData() { touched_ = true; }
+void Runner::InitialData() {
+    touched_ = true;
+    Advance(Step::InitialData);
+}
 
 platform::CopyResult Runner::CopyMemoDb() {
     touched_ = true;
     // An existing memo database is never replaced, not even one that
     // appeared after the check.
+    Advance(Step::CopyMemoDb);
     return platform::CopyFile(installation::SourceFile(startDir_, kMemoDb), installation::InstFile(instDir_, kMemoDb),
                               platform::CopyMode::NoReplace);
 }
@@ -331,6 +360,8 @@ RecheckResult Runner::Recheck() {
     touched_ = true;
     RecheckResult r;
     r.open = EnsureOpen();
+    // Another round from the start is offered unless everything is done.
+    available_.insert(Step::Start);
     if (!r.open.ok) {
         completed_ = false;
         return r;
@@ -347,6 +378,10 @@ RecheckResult Runner::Recheck() {
     note(i.fieldsFailure, fieldsAdded_);
     note(i.tableFailure, tableAdded_);
     completed_ = r.Complete();
+    if (completed_) {
+        available_.erase(Step::Start);
+        available_.erase(Step::Recheck);
+    }
     return r;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The upgrade of a Catchfile installation, apart from any window. Each step
-// is a function that does its work and returns what came of it; the upgrade
-// window tells the results and enables its buttons. The runner holds the one
+// is a function that does its work and returns what came of it, and the
+// runner says which steps are open to the user after it (Available); the
+// words are Narration's, and the upgrade window only shows them and enables
+// what is available. The runner writes no text for the user. The runner holds the one
 // connection to CATCHREC.FDB, and what the steps so far have found and done:
 // the last check decides which steps follow, the backups made decide whether
 // a step that changes the database needs a question first, and what a step
@@ -20,6 +22,7 @@
 #include <QDateTime>
 #include <QString>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "platform/Database.h"
@@ -94,7 +97,7 @@ struct FileBackup {
     enum Outcome { Copied, SourceMissing, InUse, Failed };
     QString name;
     Outcome outcome = Failed;
-    QString reason;  // in words, when InUse or Failed
+    QString reason;  // the copy's reason in words, when Failed
     QString keptAs;  // where the earlier backup went, when one was replaced
 };
 
@@ -166,6 +169,17 @@ public:
     platform::CopyResult CopyMemoDb();
     RecheckResult Recheck();
 
+    // The step may be taken now: the chain from the start to the recheck,
+    // and the retries that a result leaves open (a failed step stays, and
+    // the steps after it wait for it).
+    bool Available(Step step) const { return available_.count(step) != 0; }
+    // A step that changes CATCHREC.FDB while no backup of it was made and
+    // no change without one was agreed to: the user is asked first.
+    bool AsksBeforeChange(Step step) const;
+    // The answer to that question. No: nothing is changed, and the backup is
+    // offered again.
+    void AnswerChangeWithoutBackup(bool yes);
+
     // The last check's findings; none before the first check.
     const std::optional<CheckFindings>& LastCheck() const { return lastCheck_; }
     // The step that follows `step` by the last check; none at the end.
@@ -218,6 +232,10 @@ private:
     bool backupMade_ = false;
     bool completed_ = false;
     bool touched_ = false;
+    bool changeAgreed_ = false;
+    std::set<Step> available_ = {Step::Start};
+    // `step` is done: it closes, and the one after it by the last check opens.
+    void Advance(Step step);
     // What steps of this runner reported as added.
     bool fieldsAdded_ = false;
     bool tableAdded_ = false;
