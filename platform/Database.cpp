@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include "platform/Error.h"
+#include "platform/core/Cause.h"
 
 namespace platform {
 
@@ -227,19 +228,15 @@ bool DiskNearlyFull(const QByteArray& file) {
 // `file` is the database file, for a look at its disk when a write failed.
 StatementFailure ClassifyStatementFailure(const Status& status, const QByteArray& file) {
     const StatusParts p = Parts(status);
-    if (p.osError == ENOSPC || p.osError == EFBIG
-#ifdef EDQUOT
-        || p.osError == EDQUOT
-#endif
-    )
-        return StatementFailure::DiskFull;
+    const Cause cause = CauseOfErrno(p.osError);
+    if (IsLackOfRoom(cause)) return StatementFailure::DiskFull;
     // On a full disk the engine's short write is reported with whatever
     // errno was left over ("write_retry … No such file or directory"): a
     // failed write on a disk without room is the full disk.
     const bool writeFailed = p.Has(isc_io_write_err) || (p.Has(isc_io_error) && p.firstString.startsWith("write"));
     if (writeFailed && DiskNearlyFull(file)) return StatementFailure::DiskFull;
-    if (p.Has(isc_no_priv) || p.Has(isc_read_only_database) || p.Has(isc_read_only_trans) || p.osError == EACCES ||
-        p.osError == EPERM || p.osError == EROFS)
+    if (p.Has(isc_no_priv) || p.Has(isc_read_only_database) || p.Has(isc_read_only_trans) ||
+        cause == Cause::AccessDenied || cause == Cause::ReadOnlyDrive)
         return StatementFailure::NoPermission;
     if (p.Has(isc_obj_in_use) || p.Has(isc_lock_conflict) || p.Has(isc_deadlock) || p.Has(isc_update_conflict) ||
         (p.Has(isc_io_error) && p.firstString == "lock"))
@@ -307,7 +304,8 @@ OpenFailure ClassifyAttachFailure(const Status& status, const QByteArray& path) 
     const int osError = parts.osError;
 
     if (has(isc_already_opened) || (ioError && firstString == "lock")) return OpenFailure::InUse;
-    if (has(isc_no_priv) || osError == EACCES || osError == EPERM || osError == EROFS) return OpenFailure::ReadOnly;
+    const Cause cause = CauseOfErrno(osError);
+    if (has(isc_no_priv) || cause == Cause::AccessDenied || cause == Cause::ReadOnlyDrive) return OpenFailure::ReadOnly;
     if (S_ISDIR(st.st_mode) || has(isc_bad_db_format) || has(isc_wrong_ods) || has(isc_db_corrupt) ||
         has(isc_bug_check) || has(isc_io_read_err) || (ioError && firstString == "read"))
         return OpenFailure::NotADatabase;

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <map>
 
+#include "platform/core/Cause.h"
 #include "setup/Installation.h"
 
 namespace upgrade {
@@ -121,7 +122,7 @@ FailureWords StatementFailureWords(platform::StatementFailure failure) {
     using F = platform::StatementFailure;
     switch (failure) {
         case F::DiskFull:
-            return {QStringLiteral("ディスクの空きが足りません"),
+            return {platform::Phrase(platform::Cause::DiskFull),
                     QStringLiteral("ディスクに空きを作ってから、もう一度やり直してください。")};
         case F::NoPermission:
             return {QStringLiteral("データベースを変更する権限がありません"),
@@ -171,9 +172,10 @@ void Narration::TellOpenFailure(Step step, const OpenResult& open, Told& told) c
     told.lines << QStringLiteral("「CATCHREC.FDB」を開けませんでした（") + reason + QStringLiteral("）");
     platform::MessageBoxRequest r;
     r.kind = platform::BoxKind::Error;
-    r.text = StepName(step) + QStringLiteral("：") +
-             (open.structure ? StructureMessage(installation::kCatchRec, Shown(installation::kCatchRec), *open.structure)
-                             : OpenFailureMessage(open.failure));
+    r.text =
+        StepName(step) + QStringLiteral("：") +
+        (open.structure ? StructureMessage(installation::kCatchRec, Shown(installation::kCatchRec), *open.structure)
+                        : OpenFailureMessage(open.failure));
     // A missing file is told by where it was looked for, as the installed
     // program names it; the engine would only repeat the real path.
     r.detail = open.failure == platform::OpenFailure::Missing
@@ -253,7 +255,8 @@ Told Narration::Backup(const BackupResult& r) const {
         // database may be torn.
         if (!failed.isEmpty()) {
             const QString file = failed.size() == 1 ? failed.front() : QStringLiteral("****.FDB");
-            lines << QStringLiteral("手動で「") + file + QStringLiteral("」ファイルを \\Back　にバックアップしてください");
+            lines << QStringLiteral("手動で「") + file +
+                         QStringLiteral("」ファイルを \\Back　にバックアップしてください");
         }
         if (inUse)
             lines << QStringLiteral("使用中のプログラムを閉じてから、もう一度「ＤＢのバックアップ」を押してください");
@@ -325,7 +328,8 @@ Told Narration::Statement(Step step, const StatementResult& r) const {
             told.lines << QStringLiteral("テーブルの追加完了") << QStringLiteral("  ");
         return told;
     }
-    told.lines << (fields ? QStringLiteral("フィールドの追加失敗しました。") : QStringLiteral("テーブルの追加失敗しました。"))
+    told.lines << (fields ? QStringLiteral("フィールドの追加失敗しました。")
+                          : QStringLiteral("テーブルの追加失敗しました。"))
                << Separator();
     const FailureWords words = StatementFailureWords(r.failure);
     QString text = StepName(step) + QStringLiteral("ができませんでした");
@@ -374,7 +378,8 @@ Told Narration::Recheck(const RecheckResult& r) const {
         return told;
     }
     if (!r.found.fieldsMissing) lines << QStringLiteral("Timeフィールドは正常にアップデートできました") << Separator();
-    if (!r.found.tableMissing) lines << QStringLiteral("SyuBetuフィールドは正常にアップデートできました") << Separator();
+    if (!r.found.tableMissing)
+        lines << QStringLiteral("SyuBetuフィールドは正常にアップデートできました") << Separator();
     if (!r.found.memoDbMissing && !r.found.memoDbStructure)
         lines << QStringLiteral("Memoデータベースは正常にコピーできました。") << Separator();
     if (r.found.memoDbStructure) TellMemoStructure(Step::Recheck, *r.found.memoDbStructure, told);
@@ -391,12 +396,11 @@ Told Narration::Recheck(const RecheckResult& r) const {
           << QStringLiteral("データベースが壊れている可能性があります。") << Separator();
     platform::MessageBoxRequest box;
     box.kind = platform::BoxKind::Error;
-    box.text = StepName(Step::Recheck) +
-               QStringLiteral(
-                   "：「CATCHREC.FDB」が壊れている可能性があります。\n"
-                   "追加したフィールドやテーブルが、再チェックで見つかりません。"
-                   "もう一度アップデートしても同じ結果になります。\n"
-                   "Back フォルダーのバックアップは残してあります。");
+    box.text = StepName(Step::Recheck) + QStringLiteral(
+                                             "：「CATCHREC.FDB」が壊れている可能性があります。\n"
+                                             "追加したフィールドやテーブルが、再チェックで見つかりません。"
+                                             "もう一度アップデートしても同じ結果になります。\n"
+                                             "Back フォルダーのバックアップは残してあります。");
     box.detail = platform::WithWindowsPaths(r.engineText);
     box.buttons = {QStringLiteral("OK")};
     told.boxes.push_back(box);

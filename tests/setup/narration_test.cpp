@@ -46,9 +46,8 @@ TEST(NarrationTest, CheckTellsWhatIsMissingAndOffersTheFirstStep) {
     CheckResult other;
     other.found.fieldsMissing = other.found.tableMissing = other.found.notCatchRecords = true;
     const Told told = n.Check(other);
-    EXPECT_EQ(told.lines,
-              (QStringList{"「CATCHREC.FDB」は釣果のデータベースではありません（FISH_DATA がありません）。",
-                           "データベースは変更しません。", kSep}));
+    EXPECT_EQ(told.lines, (QStringList{"「CATCHREC.FDB」は釣果のデータベースではありません（FISH_DATA がありません）。",
+                                       "データベースは変更しません。", kSep}));
     ASSERT_EQ(told.boxes.size(), 1u);
     EXPECT_EQ(FirstLine(told.boxes[0]), "ＤＢのチェック：「CATCHREC.FDB」は釣果のデータベースではありません。");
     EXPECT_TRUE(told.boxes[0].text.contains("Z:\\srv\\Catchfile\\CATCHREC.FDB"));
@@ -65,16 +64,17 @@ TEST(NarrationTest, OpenFailureNamesTheStepAndTheCause) {
         const char* lead;    // the box's first line, after the step
     };
     const Case cases[] = {
-        {platform::OpenFailure::InUse, {}, "他のプログラムが使用中です", "「CATCHREC.FDB」は他のプログラムが使用中です。"},
+        {platform::OpenFailure::InUse,
+         {},
+         "他のプログラムが使用中です",
+         "「CATCHREC.FDB」は他のプログラムが使用中です。"},
         {platform::OpenFailure::NotADatabase,
          {},
          "データベースのファイルではないか、壊れています",
          "「CATCHREC.FDB」はデータベースとして開けません。"},
         {platform::OpenFailure::ReadOnly, {}, "書き込みできません", "「CATCHREC.FDB」に書き込めません。"},
-        {platform::OpenFailure::OtherStructure,
-         platform::StructureVersion{true, 13, 1},
-         "Firebird 5 のデータベースです",
-         "「CATCHREC.FDB」は Firebird 5 で作られたデータベースです（ODS 13.1）。"},
+        {platform::OpenFailure::OtherStructure, platform::StructureVersion{true, 13, 1},
+         "Firebird 5 のデータベースです", "「CATCHREC.FDB」は Firebird 5 で作られたデータベースです（ODS 13.1）。"},
     };
     const Narration n(kInst);
     for (const Case& c : cases) {
@@ -83,7 +83,8 @@ TEST(NarrationTest, OpenFailureNamesTheStepAndTheCause) {
         r.open.ok = false;
         r.open.failure = c.failure;
         r.open.structure = c.structure;
-        r.open.engineText = QStringLiteral("I/O error during \"open\" operation for file \"/srv/Catchfile/CATCHREC.FDB\"");
+        r.open.engineText =
+            QStringLiteral("I/O error during \"open\" operation for file \"/srv/Catchfile/CATCHREC.FDB\"");
         const Told told = n.Check(r);
         EXPECT_EQ(told.lines, (QStringList{QStringLiteral("「CATCHREC.FDB」を開けませんでした（") +
                                                QString::fromUtf8(c.reason) + QStringLiteral("）"),
