@@ -20,4 +20,6 @@ public:
 
 private:
     void FormCreate();
+    // The folder picked in this window's tree; empty until one is.
+    QString FPicked;
 };

@@ -22,6 +22,8 @@ TFolderF::~TFolderF() = default;
 
 void TFolderF::FormCreate() {
     Edit_DirList->clear();
+    // It only shows the picked folder: what is typed there is never read.
+    Edit_DirList->setReadOnly(true);
     FInitPath = platform::FromWindowsPath(QStringLiteral("c:\\"));
 }
 
@@ -74,13 +76,21 @@ void TFolderF::Btn_DefaurtClick() {
 
 void TFolderF::ShellTreeView1DblClick() {
     Inst_Dir = ShellTreeView1->Path();
+    FPicked = Inst_Dir;
     ShowPathEdit(Edit_DirList, Inst_Dir);
     SetButtonCaption(BitBtn1,
                      platform::ToWindowsPath(Inst_Dir) + QLatin1Char('\r') + QStringLiteral("にインストールします"));
 }
 
+// Only a folder picked in this window is accepted, never one that an
+// earlier window left in Inst_Dir.
 void TFolderF::BitBtn1Click() {
-    if (Inst_Dir == FInitPath) return;
+    if (!FPicked.isEmpty() && FPicked == FInitPath) return;
+    if (FPicked.isEmpty()) {
+        platform::ShowMessage(QStringLiteral("フォルダを指定してください。"), this);
+        return;
+    }
+    Inst_Dir = FPicked;
     AcceptChosenFolder(this, InstMode::NewInstallation);
 }
 

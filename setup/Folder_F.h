@@ -24,6 +24,8 @@ protected:
 
 private:
     void FormCreate();
+    // The folder picked in this window's tree; empty until one is.
+    QString FPicked;
     void FormShow();
     // The start path of the tree ("c:\" under Wine); accepting it is refused.
     QString FInitPath;

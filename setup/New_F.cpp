@@ -38,8 +38,10 @@ PathOutcome TNewF::Outcome() const {
 void TNewF::CopyOne(const QString& name, bool database, const QString& existsMessage) {
     const QString source = installation::SourceFile(Start_Dir, name);
     const QString target = installation::InstFile(Inst_Dir, name);
-    const platform::CopyResult r =
-        platform::CopyFile(source, target, database ? platform::CopyMode::NoReplace : platform::CopyMode::Replace);
+    platform::CopyResult r;
+    RunBusy(this, [&] {
+        r = platform::CopyFile(source, target, database ? platform::CopyMode::NoReplace : platform::CopyMode::Replace);
+    });
     if (r.status == platform::CopyStatus::TargetExists) {
         platform::ShowMessage(existsMessage, this);
         return;

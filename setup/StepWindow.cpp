@@ -8,7 +8,12 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTextCursor>
+#include <QApplication>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
 #include <algorithm>
+#include <exception>
 
 #include "platform/core/Application.h"
 #include "platform/installer/Files.h"
@@ -89,4 +94,63 @@ QStringList MemoLines(const QPlainTextEdit* memo) {
     QStringList lines = text.split(QLatin1Char('\n'));
     if (lines.last().isEmpty()) lines.removeLast();  // the line break after the last line
     return lines;
+}
+
+namespace {
+
+// Holds back the user's input (and requests to close a window) while work
+// runs; painting and timers go on.
+class InputHold : public QObject {
+public:
+    InputHold() { qApp->installEventFilter(this); }
+    ~InputHold() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::ShortcutOverride:
+            case QEvent::Wheel:
+            case QEvent::Close: event->ignore(); return true;
+            default: return false;
+        }
+    }
+};
+
+}  // namespace
+
+void RunBusy(QWidget* window, const std::function<void()>& work) {
+    std::exception_ptr failure;
+    QEventLoop loop;
+    QThread* thread = QThread::create([&] {
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
+    QObject::connect(thread, &QThread::finished, &loop, &QEventLoop::quit);
+    bool cursorShown = false;
+    QTimer slow;
+    slow.setSingleShot(true);
+    QObject::connect(&slow, &QTimer::timeout, [&] {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        cursorShown = true;
+    });
+    {
+        InputHold hold;
+        if (window) window->repaint();
+        thread->start();
+        slow.start(500);
+        if (!thread->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+        thread->wait();
+    }
+    slow.stop();
+    if (cursorShown) QApplication::restoreOverrideCursor();
+    delete thread;
+    if (failure) std::rethrow_exception(failure);
 }

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -44,6 +45,12 @@ void FitLabels(QWidget* form);
 // window below does not show around the one on top), else centred on the
 // screen.
 void SetUpStepWindow(QWidget* window, QWidget* parent);
+
+// Runs `work` (which touches no widget) on a worker thread while `window`
+// stays painted; the user's input to the program waits until the work is
+// done. Work that lasts longer than half a second shows the busy cursor. An
+// exception of `work` is raised again here.
+void RunBusy(QWidget* window, const std::function<void()>& work);
 
 // Adds a line to the end of a memo box and keeps it in sight.
 void MemoAdd(QPlainTextEdit* memo, const QString& line);

@@ -40,6 +40,8 @@ QString FieldTestSql() { return QStringLiteral(" select TIME1_L from FISH_DATA "
 
 QString TableTestSql() { return QStringLiteral(" select * from SYUBETU "); }
 
+QString FishDataTestSql() { return QStringLiteral(" select * from FISH_DATA "); }
+
 QString AddFieldsSql() {
     QStringList clauses;
     for (const char* column : kNewColumns)
@@ -53,7 +55,7 @@ QString CreateTableSql() {
 
 std::vector<Step> StepsAfterCheck(const CheckFindings& found) {
     std::vector<Step> steps;
-    if (found.NothingMissing()) return steps;
+    if (found.NothingMissing() || found.notCatchRecords) return steps;
     if (found.fieldsMissing) steps.push_back(Step::AddFields);
     if (found.tableMissing) {
         steps.push_back(Step::CreateTable);
@@ -97,6 +99,20 @@ std::optional<Step> Runner::NextAfter(Step step) const {
     return *(it + 1);
 }
 
+bool Runner::AsksBeforeChange(Step step) const {
+    return Info(step).changesCatchRecords && !backupMade_ && !changeAgreed_;
+}
+
+void Runner::AnswerChangeWithoutBackup(bool yes) {
+    changeAgreed_ = yes;
+    if (!yes) available_.insert(Step::Backup);
+}
+
+void Runner::Advance(Step step) {
+    available_.erase(step);
+    if (const std::optional<Step> next = NextAfter(step)) available_.insert(*next);
+}
+
 void Runner::Release() noexcept {
     try {
         db_.Disconnect();
@@ -114,6 +130,7 @@ OpenResult Runner::EnsureOpen() {
         r.ok = false;
         r.failure = e.Failure();
         r.engineText = e.Message();
+        r.structure = e.Structure();
     } catch (...) {
         r.ok = false;
         r.engineText = platform::CurrentExceptionText();
@@ -146,11 +163,22 @@ Runner::Inspection Runner::Inspect() {
     i.tableFailure = TestSelect(TableTestSql());
     i.found.fieldsMissing = i.fieldsFailure.has_value();
     i.found.tableMissing = i.tableFailure.has_value();
-    i.found.memoDbMissing = !platform::FileExists(installation::InstFile(instDir_, kMemoDb));
+    // A missing column is what the upgrade adds; a missing table is a
+    // database of something else.
+    if (i.fieldsFailure && i.fieldsFailure->Failure() == platform::StatementFailure::MissingObject) {
+        const std::optional<platform::StatementError> table = TestSelect(FishDataTestSql());
+        i.found.notCatchRecords = table && table->Failure() == platform::StatementFailure::MissingObject;
+    }
+    const QString memo = installation::InstFile(instDir_, kMemoDb);
+    i.found.memoDbMissing = !platform::FileExists(memo);
+    if (!i.found.memoDbMissing)
+        if (const std::optional<platform::StructureVersion> v = platform::ReadStructureVersion(memo);
+            v && !v->Supported())
+            i.found.memoDbStructure = v;
     return i;
 }
 
-StatementResult Runner::Execute(const QString& sql) {
+StatementResult Runner::Execute(const QString& sql, const QString& test) {
     StatementResult r;
     r.open = EnsureOpen();
     if (!r.open.ok) return r;
@@ -171,11 +199,28 @@ StatementResult Runner::Execute(const QString& sql) {
     // first one's rows.
     query_.CloseQuietly();
     tr_.RollbackAfterFailure();
+    // The attachment goes too: a roll-back that did not go through is
+    // finished by the engine when the attachment is dropped, the file is
+    // free for other programs, and the next press attaches afresh.
+    Release();
+    // What the database holds now, as any program attaching would see it.
+    if (EnsureOpen().ok) {
+        const std::optional<platform::StatementError> missing = TestSelect(test);
+        r.left = !missing                                                          ? StatementResult::Left::Change
+                 : missing->Failure() == platform::StatementFailure::MissingObject ? StatementResult::Left::Nothing
+                                                                                   : StatementResult::Left::Unknown;
+        query_.CloseQuietly();
+        tr_.RollbackAfterFailure();
+        Release();
+    } else {
+        r.left = StatementResult::Left::Unknown;
+    }
     return r;
 }
 
 StartResult Runner::Start() {
     touched_ = true;
+    available_.insert(Step::Backup);
     StartResult r;
     r.catchRecFound = platform::FileExists(installation::InstFile(instDir_, kCatchRec));
     if (r.catchRecFound) {
@@ -214,10 +259,7 @@ FileBackup Runner::BackUpFile(const QString& name, const QString& folderError, c
             f.outcome = FileBackup::Copied;
             f.keptAs = c.keptAs;
             break;
-        case platform::CopyStatus::SourceInUse:
-            f.outcome = FileBackup::InUse;
-            f.reason = QStringLiteral("他のプログラムが使用中です");
-            break;
+        case platform::CopyStatus::SourceInUse: f.outcome = FileBackup::InUse; break;
         default:
             f.outcome = FileBackup::Failed;
             f.reason = c.error;
@@ -253,6 +295,12 @@ BackupResult Runner::Backup(const QDateTime& now) {
         r.reopened = true;
         r.reopen = EnsureOpen();
     }
+    available_.insert(Step::Check);
+    // A backup that can succeed when pressed again stays at hand.
+    if (r.WorthRetrying())
+        available_.insert(Step::Backup);
+    else
+        available_.erase(Step::Backup);
     return r;
 }
 
@@ -269,30 +317,41 @@ CheckResult Runner::Check() {
     // what is wrong when they cannot add it.
     r.found = Inspect().found;
     lastCheck_ = r.found;
-    completed_ = r.found.NothingMissing();
+    completed_ = r.found.Complete();
+    Advance(Step::Check);
     return r;
 }
 
 StatementResult Runner::AddFields() {
     touched_ = true;
-    StatementResult r = Execute(AddFieldsSql());
-    if (r.ok) fieldsAdded_ = true;
+    StatementResult r = Execute(AddFieldsSql(), FieldTestSql());
+    if (r.ok) {
+        fieldsAdded_ = true;
+        Advance(Step::AddFields);
+    }
     return r;
 }
 
 StatementResult Runner::CreateTable() {
     touched_ = true;
-    StatementResult r = Execute(CreateTableSql());
-    if (r.ok) tableAdded_ = true;
+    StatementResult r = Execute(CreateTableSql(), TableTestSql());
+    if (r.ok) {
+        tableAdded_ = true;
+        Advance(Step::CreateTable);
+    }
     return r;
 }
 
-void Runner::InitialData() { touched_ = true; }
+void Runner::InitialData() {
+    touched_ = true;
+    Advance(Step::InitialData);
+}
 
 platform::CopyResult Runner::CopyMemoDb() {
     touched_ = true;
     // An existing memo database is never replaced, not even one that
     // appeared after the check.
+    Advance(Step::CopyMemoDb);
     return platform::CopyFile(installation::SourceFile(startDir_, kMemoDb), installation::InstFile(instDir_, kMemoDb),
                               platform::CopyMode::NoReplace);
 }
@@ -301,6 +360,8 @@ RecheckResult Runner::Recheck() {
     touched_ = true;
     RecheckResult r;
     r.open = EnsureOpen();
+    // Another round from the start is offered unless everything is done.
+    available_.insert(Step::Start);
     if (!r.open.ok) {
         completed_ = false;
         return r;
@@ -317,6 +378,10 @@ RecheckResult Runner::Recheck() {
     note(i.fieldsFailure, fieldsAdded_);
     note(i.tableFailure, tableAdded_);
     completed_ = r.Complete();
+    if (completed_) {
+        available_.erase(Step::Start);
+        available_.erase(Step::Recheck);
+    }
     return r;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The upgrade of a Catchfile installation, apart from any window. Each step
-// is a function that does its work and returns what came of it; the upgrade
-// window tells the results and enables its buttons. The runner holds the one
+// is a function that does its work and returns what came of it, and the
+// runner says which steps are open to the user after it (Available); the
+// words are Narration's, and the upgrade window only shows them and enables
+// what is available. The runner writes no text for the user. The runner holds the one
 // connection to CATCHREC.FDB, and what the steps so far have found and done:
 // the last check decides which steps follow, the backups made decide whether
 // a step that changes the database needs a question first, and what a step
@@ -20,6 +22,7 @@
 #include <QDateTime>
 #include <QString>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "platform/installer/Database.h"
@@ -39,6 +42,8 @@ const StepInfo& Info(Step step);
 // The statements, exactly as they are sent.
 QString FieldTestSql();
 QString TableTestSql();
+// Opens only when FISH_DATA is there.
+QString FishDataTestSql();
 QString AddFieldsSql();
 QString CreateTableSql();
 
@@ -47,14 +52,24 @@ struct CheckFindings {
     bool fieldsMissing = false;  // the twelve FISH_DATA columns
     bool tableMissing = false;   // SYUBETU
     bool memoDbMissing = false;  // TIDEJOURNAL.FDB
+    // CATCHREC.FDB has no FISH_DATA at all: not a catch-record database
+    // (another program's file, or the memo database in the wrong place).
+    // Nothing is to be added to it.
+    bool notCatchRecords = false;
+    // TIDEJOURNAL.FDB is there but written by another engine version, which
+    // this program's engine cannot open.
+    std::optional<platform::StructureVersion> memoDbStructure;
     // The check code: 1 for the fields, 10 for the table, 100 for the memo
     // database, added up.
     int Code() const { return (fieldsMissing ? 1 : 0) + (tableMissing ? 10 : 0) + (memoDbMissing ? 100 : 0); }
     bool NothingMissing() const { return !fieldsMissing && !tableMissing && !memoDbMissing; }
+    // Everything in place, and both databases of a structure the engine opens.
+    bool Complete() const { return NothingMissing() && !notCatchRecords && !memoDbStructure; }
 };
 
 // The steps after a check with these findings, in order, ending with the
-// recheck; none when nothing is missing.
+// recheck; none when nothing is missing, and none for a database that is not
+// a catch-record database.
 std::vector<Step> StepsAfterCheck(const CheckFindings& found);
 
 // The attachment to CATCHREC.FDB: made, or why not.
@@ -62,6 +77,8 @@ struct OpenResult {
     bool ok = true;
     platform::OpenFailure failure = platform::OpenFailure::Other;
     QString engineText;  // the engine's own words, when refused
+    // OtherStructure: what the file's header says.
+    std::optional<platform::StructureVersion> structure;
 };
 
 struct ProgramCopy {
@@ -80,7 +97,7 @@ struct FileBackup {
     enum Outcome { Copied, SourceMissing, InUse, Failed };
     QString name;
     Outcome outcome = Failed;
-    QString reason;  // in words, when InUse or Failed
+    QString reason;  // the copy's reason in words, when Failed
     QString keptAs;  // where the earlier backup went, when one was replaced
 };
 
@@ -106,6 +123,10 @@ struct StatementResult {
     bool ok = false;
     platform::StatementFailure failure = platform::StatementFailure::Other;
     QString engineText;
+    // After a failure: what the database holds of the step's change, read
+    // back after the roll-back through a fresh attachment.
+    enum class Left { Nothing, Change, Unknown };
+    Left left = Left::Nothing;
 };
 
 struct CheckResult {
@@ -121,7 +142,7 @@ struct RecheckResult {
     // would only find the same.
     bool damageSuspected = false;
     QString engineText;  // of the test that failed, when damage is suspected
-    bool Complete() const { return open.ok && found.NothingMissing(); }
+    bool Complete() const { return open.ok && found.Complete(); }
 };
 
 class Runner {
@@ -147,6 +168,17 @@ public:
     // Copies TIDEJOURNAL.FDB from CopyFiles, never over an existing one.
     platform::CopyResult CopyMemoDb();
     RecheckResult Recheck();
+
+    // The step may be taken now: the chain from the start to the recheck,
+    // and the retries that a result leaves open (a failed step stays, and
+    // the steps after it wait for it).
+    bool Available(Step step) const { return available_.count(step) != 0; }
+    // A step that changes CATCHREC.FDB while no backup of it was made and
+    // no change without one was agreed to: the user is asked first.
+    bool AsksBeforeChange(Step step) const;
+    // The answer to that question. No: nothing is changed, and the backup is
+    // offered again.
+    void AnswerChangeWithoutBackup(bool yes);
 
     // The last check's findings; none before the first check.
     const std::optional<CheckFindings>& LastCheck() const { return lastCheck_; }
@@ -181,7 +213,11 @@ private:
         std::optional<platform::StatementError> fieldsFailure, tableFailure;
     };
     Inspection Inspect();
-    StatementResult Execute(const QString& sql);
+    // Runs a changing statement and commits it. On failure the work is
+    // rolled back, the attachment let go (and with it the file's lock), and
+    // `test` (a select that opens only when the change is there) tells, on
+    // a fresh attachment, what the database holds.
+    StatementResult Execute(const QString& sql, const QString& test);
     FileBackup BackUpFile(const QString& name, const QString& folderError, const QDateTime& now);
 
     QString instDir_;
@@ -196,6 +232,10 @@ private:
     bool backupMade_ = false;
     bool completed_ = false;
     bool touched_ = false;
+    bool changeAgreed_ = false;
+    std::set<Step> available_ = {Step::Start};
+    // `step` is done: it closes, and the one after it by the last check opens.
+    void Advance(Step step);
     // What steps of this runner reported as added.
     bool fieldsAdded_ = false;
     bool tableAdded_ = false;

@@ -4,8 +4,9 @@
 // two programs, connect to CATCHREC.FDB), back up both databases into Back,
 // check what is missing, add the twelve FISH_DATA columns, create SYUBETU,
 // the initial-data step, copy in the memo database, recheck. The work itself
-// is done by upgrade::Runner; the window tells each result in the memo box,
-// shows what went wrong in a message box, and enables the buttons.
+// is done by upgrade::Runner, which also says which steps come next; the
+// words are upgrade::Narration's. The window connects the buttons, shows what
+// the narration says and enables what the runner allows.
 
 #include <QDialog>
 #include <QString>
@@ -13,6 +14,7 @@
 #include <memory>
 
 #include "setup/Main_F.h"
+#include "setup/Narration.h"
 #include "setup/Upgrade.h"
 #include "ui_VUp_F.h"
 
@@ -56,24 +58,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void AddLine(const QString& line);
-    void AddSeparator();
     QPushButton* ButtonOf(upgrade::Step step) const;
-    // Enables the step that follows `step` by the last check.
-    void EnableNext(upgrade::Step step);
-    // Tells a database that could not be opened: a memo line and a message
-    // box naming the cause. False then.
-    bool TellOpened(const upgrade::OpenResult& open);
-    void ShowOpenFailure(platform::OpenFailure failure, const QString& engineText);
-    // Shows why a statement step failed: a Japanese line first, the engine's
-    // text below it.
-    void ShowStatementFailure(const QString& step, const upgrade::StatementResult& result);
+    // Adds the told lines to the memo, then shows the told boxes.
+    void Show(const upgrade::Told& told);
+    // Enables the buttons of the steps that the runner allows now.
+    void EnableAvailable();
     // Before a step that changes CATCHREC.FDB while no backup of it was made
     // in this window: asks, No being the default. False when the step is not
     // to be taken.
-    bool MayChangeWithoutBackup(upgrade::Step step);
+    bool MayChange(upgrade::Step step);
     std::unique_ptr<upgrade::Runner> FRunner;
+    upgrade::Narration FNarration;
     int FBackData = 0;
     int FBackMemo = 0;
-    bool FChangeWithoutBackupAgreed = false;
 };

@@ -16,10 +16,12 @@
 #include <csignal>
 #include <dlfcn.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <type_traits>
 #include <unistd.h>
 
 #include "platform/core/Error.h"
+#include "platform/core/Cause.h"
 
 namespace platform {
 
@@ -42,6 +44,7 @@ struct Api {
     decltype(&isc_dsql_execute) execute = nullptr;
     decltype(&isc_dsql_free_statement) freeStatement = nullptr;
     decltype(&fb_interpret) interpret = nullptr;
+    decltype(&fb_cancel_operation) cancel = nullptr;  // may be missing
 };
 
 QString& LibraryName() {
@@ -117,6 +120,7 @@ const Api& Client() {
         Resolve(lib, "isc_dsql_prepare", api.prepare) && Resolve(lib, "isc_dsql_sql_info", api.sqlInfo) &&
         Resolve(lib, "isc_dsql_execute", api.execute) && Resolve(lib, "isc_dsql_free_statement", api.freeStatement) &&
         Resolve(lib, "fb_interpret", api.interpret);
+    Resolve(lib, "fb_cancel_operation", api.cancel);
     if (!ok) {
         ::dlclose(lib);
         throw Error(QStringLiteral("The library %1 is not a usable Firebird client library.").arg(name));
@@ -211,16 +215,28 @@ StatusParts Parts(const Status& status) {
     return parts;
 }
 
-StatementFailure ClassifyStatementFailure(const Status& status) {
+// True when the disk holding `file` has less room left than the engine
+// needs to write a few pages.
+bool DiskNearlyFull(const QByteArray& file) {
+    if (file.isEmpty()) return false;
+    struct statvfs fs {};
+    if (::statvfs(file.constData(), &fs) != 0) return false;
+    const unsigned long long room = static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize;
+    return room < 1024ULL * 1024ULL;
+}
+
+// `file` is the database file, for a look at its disk when a write failed.
+StatementFailure ClassifyStatementFailure(const Status& status, const QByteArray& file) {
     const StatusParts p = Parts(status);
-    if (p.osError == ENOSPC || p.osError == EFBIG
-#ifdef EDQUOT
-        || p.osError == EDQUOT
-#endif
-    )
-        return StatementFailure::DiskFull;
-    if (p.Has(isc_no_priv) || p.Has(isc_read_only_database) || p.Has(isc_read_only_trans) || p.osError == EACCES ||
-        p.osError == EPERM || p.osError == EROFS)
+    const Cause cause = CauseOfErrno(p.osError);
+    if (IsLackOfRoom(cause)) return StatementFailure::DiskFull;
+    // On a full disk the engine's short write is reported with whatever
+    // errno was left over ("write_retry … No such file or directory"): a
+    // failed write on a disk without room is the full disk.
+    const bool writeFailed = p.Has(isc_io_write_err) || (p.Has(isc_io_error) && p.firstString.startsWith("write"));
+    if (writeFailed && DiskNearlyFull(file)) return StatementFailure::DiskFull;
+    if (p.Has(isc_no_priv) || p.Has(isc_read_only_database) || p.Has(isc_read_only_trans) ||
+        cause == Cause::AccessDenied || cause == Cause::ReadOnlyDrive)
         return StatementFailure::NoPermission;
     if (p.Has(isc_obj_in_use) || p.Has(isc_lock_conflict) || p.Has(isc_deadlock) || p.Has(isc_update_conflict) ||
         (p.Has(isc_io_error) && p.firstString == "lock"))
@@ -239,8 +255,8 @@ StatementFailure ClassifyStatementFailure(const Status& status) {
     return StatementFailure::Other;
 }
 
-void Check(const Api& api, const Status& status) {
-    if (status.Failed()) throw StatementError(Message(api, status), ClassifyStatementFailure(status));
+void Check(const Api& api, const Status& status, const QByteArray& file = QByteArray()) {
+    if (status.Failed()) throw StatementError(Message(api, status), ClassifyStatementFailure(status, file));
 }
 
 firebird::FaultHook& Fault() {
@@ -288,7 +304,8 @@ OpenFailure ClassifyAttachFailure(const Status& status, const QByteArray& path) 
     const int osError = parts.osError;
 
     if (has(isc_already_opened) || (ioError && firstString == "lock")) return OpenFailure::InUse;
-    if (has(isc_no_priv) || osError == EACCES || osError == EPERM || osError == EROFS) return OpenFailure::ReadOnly;
+    const Cause cause = CauseOfErrno(osError);
+    if (has(isc_no_priv) || cause == Cause::AccessDenied || cause == Cause::ReadOnlyDrive) return OpenFailure::ReadOnly;
     if (S_ISDIR(st.st_mode) || has(isc_bad_db_format) || has(isc_wrong_ods) || has(isc_db_corrupt) ||
         has(isc_bug_check) || has(isc_io_read_err) || (ioError && firstString == "read"))
         return OpenFailure::NotADatabase;
@@ -315,6 +332,54 @@ void AddString(std::vector<char>& block, char tag, const QByteArray& value) {
 }
 
 }  // namespace
+
+// --- On-disk structure ---------------------------------------------------------
+
+QString StructureVersion::Text() const { return QStringLiteral("%1.%2").arg(major).arg(minor); }
+
+QString StructureVersion::EngineName() const {
+    if (!firebird) return QStringLiteral("InterBase");
+    struct Known {
+        int major, minor;
+        const char* engine;
+    };
+    // clang-format off
+    static const Known known[] = {
+        {10, 0, "Firebird 1.0"}, {10, 1, "Firebird 1.5"},
+        {11, 0, "Firebird 2.0"}, {11, 1, "Firebird 2.1"}, {11, 2, "Firebird 2.5"},
+        {12, 0, "Firebird 3"},
+        {13, 0, "Firebird 4"},   {13, 1, "Firebird 5"},
+    };
+    // clang-format on
+    for (const Known& k : known)
+        if (k.major == major && k.minor == minor) return QString::fromLatin1(k.engine);
+    if (major == 10) return QStringLiteral("Firebird 1.x");
+    if (major == 11) return QStringLiteral("Firebird 2.x");
+    if (major == 13) return QStringLiteral("Firebird 4 以降");
+    return QStringLiteral("ODS ") + Text();
+}
+
+std::optional<StructureVersion> ReadStructureVersion(const QString& path) {
+    // The header page begins with the page header (type 1 for the header
+    // page); the version word stands at byte 18, little-endian, its top bit
+    // marking a Firebird file. The minor version follows the fixed part of
+    // the header: at byte 62 up to structure 12, at byte 64 from 13 on.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QByteArray head = file.read(66);
+    if (head.size() < 66 || head.at(0) != 1) return std::nullopt;
+    const auto word = [&](int at) {
+        return static_cast<int>(static_cast<unsigned char>(head.at(at)) |
+                                (static_cast<unsigned char>(head.at(at + 1)) << 8));
+    };
+    const int version = word(18);
+    StructureVersion v;
+    v.firebird = (version & 0x8000) != 0;
+    v.major = version & 0x7FFF;
+    if (v.major == 0) return std::nullopt;
+    v.minor = word(v.major >= 13 ? 64 : 62);
+    return v;
+}
 
 // --- Database ----------------------------------------------------------------
 
@@ -383,6 +448,12 @@ void Database::Connect() {
     }
     const QByteArray path = name_.toUtf8();
     if (path.size() > 32000) throw ConnectError(QStringLiteral("Database name too long"), OpenFailure::Other);
+    // The engine refuses another structure with a text that reads like
+    // damage; the header tells the version before anything is attached.
+    if (const std::optional<StructureVersion> v = ReadStructureVersion(name_); v && !v->Supported())
+        throw ConnectError(
+            QStringLiteral("unsupported on-disk structure for file %1; found %2, support 12").arg(name_, v->Text()),
+            OpenFailure::OtherStructure, v);
     Status status;
     FB_API_HANDLE h = 0;
     {
@@ -419,6 +490,17 @@ void Database::Disconnect() {
     Status status;
     FB_API_HANDLE h = ToHandle(handle_);
     api.detach(&status, &h);
+    if (status.Failed() && api.cancel) {
+        // A transaction that the engine could not end keeps the attachment
+        // (and the file's lock) alive after a refused detach. Cancelling
+        // the attachment makes the engine drop it with its transactions
+        // (their work undone); the detach then goes through.
+        Status cancelled;
+        api.cancel(&cancelled, &h, fb_cancel_abort);
+        Status again;
+        api.detach(&again, &h);
+        if (!again.Failed()) status = Status();
+    }
     // The attachment is gone for this object whatever the engine says; a
     // failed detach is reported, and the next Connect starts afresh.
     handle_ = 0;
@@ -479,7 +561,12 @@ void Transaction::StartTransaction() {
         const char* tpb;
     };
     FB_API_HANDLE dbHandle = ToHandle(db_->handle_);
-    Teb teb{&dbHandle, 0, nullptr};
+    // The server's defaults (read-write, concurrency, waiting for locks),
+    // except that a wait for a lock ends: a lock held by a transaction that
+    // never ends would otherwise stop the caller for good.
+    std::vector<char> tpb = {isc_tpb_version3, isc_tpb_write, isc_tpb_concurrency, isc_tpb_wait};
+    AddInt(tpb, isc_tpb_lock_timeout, static_cast<std::uint32_t>(std::max(db_->LockTimeout(), 1)));
+    Teb teb{&dbHandle, static_cast<int>(tpb.size()), tpb.data()};
     Status status;
     FB_API_HANDLE h = 0;
     api.startMultiple(&status, &h, 1, &teb);
@@ -495,12 +582,19 @@ void EndWork(std::uintptr_t handle, EndCall Api::*call, const char* name, const 
     Status status;
     FB_API_HANDLE h = ToHandle(handle);
     if (!InjectedFault(name, QString(), file, status)) (api.*call)(&status, &h);
-    Check(api, status);
+    Check(api, status, file);
 }
 }  // namespace
 
+void Transaction::CheckNothingToUndo() const {
+    if (mustRollBack_)
+        throw StatementError(QStringLiteral("The work of a failed statement has not been undone yet"),
+                             StatementFailure::Other);
+}
+
 void Transaction::Commit() {
     CheckActive("commit");
+    CheckNothingToUndo();
     EndWork(handle_, &Api::commit, "commit", DatabaseFile());
     handle_ = 0;
 }
@@ -513,26 +607,33 @@ void Transaction::Rollback() {
 
 QByteArray Transaction::DatabaseFile() const { return db_ ? db_->DatabaseName().toUtf8() : QByteArray(); }
 
-void Transaction::RollbackAfterFailure() noexcept {
-    if (!InTransaction()) return;
+bool Transaction::RollbackAfterFailure() noexcept {
+    if (!InTransaction()) {
+        mustRollBack_ = false;
+        return true;
+    }
     try {
         RollbackRetaining();
-        return;
+        mustRollBack_ = false;
+        return true;
     } catch (...) {
     }
     try {
         Rollback();
-        return;
+        mustRollBack_ = false;
+        return true;
     } catch (...) {
     }
     // Neither roll-back went through: no commit may carry this work, and
     // the transaction is kept so that the detach rolls it back again rather
     // than leaving the attachment (and the file's lock) behind.
     mustRollBack_ = true;
+    return false;
 }
 
 void Transaction::CommitRetaining() {
     CheckActive("commit retaining");
+    CheckNothingToUndo();
     EndWork(handle_, &Api::commitRetaining, "commit_retaining", DatabaseFile());
 }
 
@@ -599,6 +700,11 @@ void Query::Run(bool asSelect) {
     if (!tr) throw Error(QStringLiteral("No transaction for the query"));
     const QByteArray text = sql_.join(QLatin1Char('\n')).toUtf8();
     if (text.trimmed().isEmpty()) throw Error(QStringLiteral("Empty query"));
+    // The work of a failed statement goes before anything else runs in its
+    // transaction, or a later commit would carry it.
+    if (tr->MustRollBack() && !tr->RollbackAfterFailure())
+        throw StatementError(QStringLiteral("The work of a failed statement could not be undone"),
+                             StatementFailure::Other);
     if (!tr->InTransaction()) tr->StartTransaction();
 
     const Api& api = Client();
@@ -617,7 +723,7 @@ void Query::Run(bool asSelect) {
         api.prepare(&status, &trHandle, &stmt, 0, text.constData(), dialect, nullptr);
     if (status.Failed()) {
         const QString message = Message(api, status);
-        const StatementFailure failure = ClassifyStatementFailure(status);
+        const StatementFailure failure = ClassifyStatementFailure(status, file);
         Close();
         throw StatementError(message, failure);
     }
@@ -639,7 +745,7 @@ void Query::Run(bool asSelect) {
     if (!InjectedFault("execute", sql, file, status)) api.execute(&status, &trHandle, &stmt, SQLDA_VERSION1, nullptr);
     if (status.Failed()) {
         const QString message = Message(api, status);
-        const StatementFailure failure = ClassifyStatementFailure(status);
+        const StatementFailure failure = ClassifyStatementFailure(status, file);
         Close();
         throw StatementError(message, failure);
     }

@@ -21,6 +21,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "platform/core/Error.h"
@@ -33,22 +34,46 @@ class Query;
 // Why a database file could not be opened, sorted out from the engine's
 // answer so that the user can be told what to do about it.
 enum class OpenFailure {
-    ClientLibrary,  // the client library (or the engine) cannot be loaded
-    Missing,        // no file of that name
-    InUse,          // another program holds the file open
-    NotADatabase,   // damaged, or not a database file at all
-    ReadOnly,       // the file (or its drive) cannot be written
+    ClientLibrary,   // the client library (or the engine) cannot be loaded
+    Missing,         // no file of that name
+    InUse,           // another program holds the file open
+    NotADatabase,    // damaged, or not a database file at all
+    ReadOnly,        // the file (or its drive) cannot be written
+    OtherStructure,  // a database of another engine version (see StructureVersion)
     Other,
 };
+
+// The on-disk structure of a database file, as its header page gives it.
+struct StructureVersion {
+    bool firebird = true;  // false: an InterBase file (or an engine unknown here)
+    int major = 0;
+    int minor = 0;
+    // True when the engine of this program (Firebird 3) opens it.
+    bool Supported() const { return firebird && major == 12; }
+    // The engine version that writes this structure, in words
+    // ("Firebird 2.5"); for one unknown here, "ODS 14.0" or the like.
+    QString EngineName() const;
+    // "11.2".
+    QString Text() const;
+};
+
+// Reads the structure version from the header page of `path` without
+// attaching to it. None when the file cannot be read or does not begin with
+// a header page (not a database file at all: the engine tells that itself).
+std::optional<StructureVersion> ReadStructureVersion(const QString& path);
 
 // What Database::Connect raises: the engine's own text, and the cause.
 class ConnectError : public Error {
 public:
-    ConnectError(const QString& message, OpenFailure failure) : Error(message), failure_(failure) {}
+    ConnectError(const QString& message, OpenFailure failure, std::optional<StructureVersion> structure = {})
+        : Error(message), failure_(failure), structure_(structure) {}
     OpenFailure Failure() const { return failure_; }
+    // For OtherStructure: what the file's header says.
+    const std::optional<StructureVersion>& Structure() const { return structure_; }
 
 private:
     OpenFailure failure_;
+    std::optional<StructureVersion> structure_;
 };
 
 // Why a statement, a commit or a roll-back failed, sorted out from the
@@ -93,15 +118,27 @@ public:
     void SetSqlDialect(int dialect) { dialect_ = dialect; }
     int SqlDialect() const { return dialect_; }
 
+    // How long a statement waits for a lock that another transaction holds,
+    // in seconds, before it fails with a lock conflict (InUse); never for
+    // ever, so that a caller cannot be stopped by a transaction that will
+    // never end.
+    void SetLockTimeout(int seconds) { lockTimeout_ = seconds; }
+    int LockTimeout() const { return lockTimeout_; }
+
     // The transaction that queries use when they are given none.
     void SetDefaultTransaction(Transaction* t) { defaultTransaction_ = t; }
     Transaction* DefaultTransaction() const { return defaultTransaction_; }
 
     // Attaches to the file. Raises ConnectError when the client library
-    // cannot be loaded or the engine refuses the file.
+    // cannot be loaded or the engine refuses the file. A file of another
+    // engine version is told by its header page before any attachment
+    // (OtherStructure), and the file is not touched.
     void Connect();
     // Closes the queries, commits an active transaction (rolls it back when
-    // the commit fails) and detaches. Does nothing when not connected.
+    // the commit fails, or at once when its work must not be kept) and
+    // detaches. When the engine refuses the detach (a transaction it could
+    // not end), the attachment is cancelled, so that the file and its lock
+    // are given back in every case. Does nothing when not connected.
     void Disconnect();
     bool Connected() const { return handle_ != 0; }
 
@@ -122,6 +159,7 @@ private:
     QString name_;
     QStringList params_;
     int dialect_ = 3;
+    int lockTimeout_ = 10;
     std::uintptr_t handle_ = 0;
     Transaction* defaultTransaction_ = nullptr;
     std::vector<Transaction*> transactions_;
@@ -150,15 +188,21 @@ public:
     // Undoes the work of a failed statement, whatever it takes: a roll-back
     // that keeps the context, else a full roll-back. When neither goes
     // through, the transaction is marked so that nothing commits its work:
-    // the next end of it (a detach, the destructor) rolls it back again.
-    // Raises nothing.
-    void RollbackAfterFailure() noexcept;
+    // no statement runs in it and no commit is made until a roll-back has
+    // gone through (the next statement tries one first), and the next end
+    // of it (a detach, the destructor) rolls it back again. Raises nothing;
+    // false when the work could not be undone yet.
+    bool RollbackAfterFailure() noexcept;
+    // A failed statement's work is still waiting to be undone.
+    bool MustRollBack() const { return mustRollBack_; }
 
     std::uintptr_t Handle() const { return handle_; }
 
 private:
     friend class Database;
     void CheckActive(const char* what) const;
+    // Raises while a failed statement's work waits to be undone.
+    void CheckNothingToUndo() const;
     QByteArray DatabaseFile() const;
     // Commits an active transaction, rolls it back when the commit fails
     // (or at once when a failed statement could not be undone), and raises

@@ -1,5 +1,7 @@
 #include "platform/installer/Files.h"
 
+#include "platform/core/Cause.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -293,31 +295,7 @@ CopyResult CopyFile(const QString& source, const QString& target, CopyMode mode,
     return r;
 }
 
-QString DescribeError(int errorCode) {
-    switch (errorCode) {
-        case ENOENT: return QStringLiteral("ファイルまたはフォルダーがありません");
-        case EACCES:
-        case EPERM: return QStringLiteral("アクセスが拒否されました");
-        case ENOSPC: return QStringLiteral("ディスクの空きが足りません");
-#ifdef EDQUOT
-        case EDQUOT: return QStringLiteral("ディスクの割り当てを超えました");
-#endif
-        case EROFS: return QStringLiteral("読み取り専用のドライブです");
-        case EFBIG: return QStringLiteral("ファイルが大きすぎます");
-        case EISDIR: return QStringLiteral("同じ名前のフォルダーがあります");
-        case ENOTDIR: return QStringLiteral("パスの途中がフォルダーではありません");
-        case EEXIST: return QStringLiteral("既に存在します");
-        case EBUSY:
-        case ETXTBSY: return QStringLiteral("使用中です");
-        case EIO: return QStringLiteral("入出力エラーです");
-        case ENAMETOOLONG: return QStringLiteral("パスが長すぎます");
-        case EINVAL: return QStringLiteral("通常のファイルではありません");
-        default:
-            return QStringLiteral("エラー %1（%2）")
-                .arg(errorCode)
-                .arg(QString::fromLocal8Bit(std::strerror(errorCode)));
-    }
-}
+QString DescribeError(int errorCode) { return DescribeErrno(errorCode); }
 
 QString WinePrefix() {
     QString prefix = qEnvironmentVariable("WINEPREFIX");
@@ -371,6 +349,27 @@ QString ToWindowsPath(const QString& path) {
     }
     for (const QString& p : rest.split(QLatin1Char('/'), Qt::SkipEmptyParts)) parts << p;
     return QString(letter) + QStringLiteral(":\\") + parts.join(QLatin1Char('\\'));
+}
+
+QString WithWindowsPaths(const QString& text) {
+    // A quoted path runs to its closing quote (spaces included); an unquoted
+    // one to the next space or punctuation.
+    static const QRegularExpression path(
+        QStringLiteral("(?<=\")/[^\"\\n]+(?=\")|(?<![\\w.:/\"])/[^\\s\"'`,;()\\[\\]<>]+"));
+    QString out;
+    qsizetype from = 0;
+    for (auto it = path.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        QString found = m.captured();
+        qsizetype end = m.capturedEnd();
+        while (found.size() > 1 && (found.endsWith(QLatin1Char('.')) || found.endsWith(QLatin1Char(':')))) {
+            found.chop(1);  // the end of the sentence
+            --end;
+        }
+        out += text.mid(from, m.capturedStart() - from) + ToWindowsPath(found);
+        from = end;
+    }
+    return out + text.mid(from);
 }
 
 }  // namespace platform

@@ -108,5 +108,10 @@ QString FromWindowsPath(const QString& windowsPath);
 // from the current directory; an empty path stays empty. For showing paths
 // only: files are always opened at the real path.
 QString ToWindowsPath(const QString& path);
+// `text` (an engine's or a library's message) with every absolute real path
+// in it shown as ToWindowsPath shows it, so that the user reads the paths he
+// knows. A path runs from a "/" that does not follow a letter or digit to
+// the next space, quote, comma, semicolon or bracket.
+QString WithWindowsPaths(const QString& text);
 
 }  // namespace platform

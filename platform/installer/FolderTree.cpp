@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <vector>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyle>
 
@@ -153,6 +154,18 @@ void FolderTree::mousePressEvent(QMouseEvent* event) {
 void FolderTree::mouseDoubleClickEvent(QMouseEvent* event) {
     QTreeWidget::mouseDoubleClickEvent(event);
     emit DblClick();
+}
+
+// Return on a folder picks it as a double-click does; the key goes no
+// further (the window's default button would take it otherwise).
+void FolderTree::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !selectedItems().isEmpty()) {
+        QTreeWidget::keyPressEvent(event);  // activation, as the view reports it
+        event->accept();
+        emit DblClick();
+        return;
+    }
+    QTreeWidget::keyPressEvent(event);
 }
 
 namespace {

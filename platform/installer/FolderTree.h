@@ -31,12 +31,13 @@ public:
     void Reload();
 
 signals:
-    // A double-click anywhere in the tree.
+    // A double-click anywhere in the tree, or Return on a selected folder.
     void DblClick();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QTreeWidgetItem* AddRoot(const QString& text, const QString& path, QIcon icon);

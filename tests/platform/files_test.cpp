@@ -263,6 +263,17 @@ TEST(WinePaths, RealPathsShowAsTheInstalledProgramSeesThem) {
     for (const char* windows : {"C:\\Tidebook", "C:\\", "D:\\Data\\釣果 記録"})
         EXPECT_EQ(ToWindowsPath(FromWindowsPath(windows)), windows) << windows;
 
+    // The paths in an engine's message, as the user knows them.
+    const Case messages[] = {
+        {"I/O error during \"write\" operation for file \"/tmp/pfx/drive_c/My Fish/CATCHREC.FDB\"",
+         "I/O error during \"write\" operation for file \"C:\\My Fish\\CATCHREC.FDB\""},
+        {"unsupported on-disk structure for file /tmp/pfx/drive_c/Catchfile/CATCHREC.FDB; found 11.2, support 12",
+         "unsupported on-disk structure for file C:\\Catchfile\\CATCHREC.FDB; found 11.2, support 12"},
+        {"Error while trying to open file /srv/a.fdb.", "Error while trying to open file Z:\\srv\\a.fdb."},
+        {"read/write and I/O, 12/2026 and http://x/y stay", "read/write and I/O, 12/2026 and http://x/y stay"},
+    };
+    for (const Case& c : messages) EXPECT_EQ(WithWindowsPaths(c.real), c.shown) << c.real.toStdString();
+
     // A relative path is taken from the current directory.
     QTemporaryDir tmp;
     ASSERT_TRUE(tmp.isValid());

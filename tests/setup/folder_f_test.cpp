@@ -1,4 +1,7 @@
 // The two folder choosers, on real folders in a temporary Wine prefix.
+#include <functional>
+#include <memory>
+
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
@@ -326,15 +329,59 @@ TEST_F(ChooserTest, StartFolderIsSilentlyRefused) {
     EXPECT_TRUE(w.isVisible());
 }
 
-TEST_F(ChooserTest, FolderLeftByAnEarlierChooserIsAcceptedRightAway) {
-    const QString earlier = driveC + "/Catchfile";
+// The accept button of each chooser takes only the folder picked in that
+// window: neither a folder that an earlier window left in Inst_Dir nor what
+// is typed into the box (which cannot be edited) is installed to. Return on
+// a folder of the tree picks it as a double-click does.
+TEST_F(ChooserTest, AcceptTakesOnlyTheFolderPickedInThisWindow) {
+    const QString earlier = driveC + "/Tidebook";
+    const QString typed = driveC + "/MyFish";
     ASSERT_TRUE(QDir().mkpath(earlier));
-    Inst_Dir = earlier;
-    TFolderF w;
-    w.show();
-    w.BitBtn1Click();
-    EXPECT_EQ(Inst_Mode, InstMode::NewInstallation);
-    EXPECT_EQ(Inst_Dir, earlier);
+    ASSERT_TRUE(QDir().mkpath(typed));
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<QDialog>()> make;
+        std::function<void(QDialog*)> accept;
+        InstMode mode;
+    };
+    const Case cases[] = {
+        {"new installation", [] { return std::make_unique<TFolderF>(); },
+         [](QDialog* w) { static_cast<TFolderF*>(w)->BitBtn1Click(); }, InstMode::NewInstallation},
+        {"upgrade", [] { return std::make_unique<TFolderVUpF>(); },
+         [](QDialog* w) { static_cast<TFolderVUpF*>(w)->BitBtn1Click(); }, InstMode::Upgrade},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        Inst_Dir = earlier;  // what an earlier chooser left
+        Inst_Mode = InstMode::None;
+        std::unique_ptr<QDialog> w = c.make();
+        w->show();
+        QApplication::processEvents();
+
+        // Typing into the box changes nothing: it only shows.
+        QLineEdit* edit = Edit(w.get());
+        EXPECT_TRUE(edit->isReadOnly());
+        edit->setFocus();
+        QTest::keyClicks(edit, "C:\\MyFish");
+        EXPECT_EQ(edit->text(), "");
+        c.accept(w.get());
+        EXPECT_EQ(BoxTexts(), QStringList{kAskForFolder});
+        EXPECT_EQ(Inst_Mode, InstMode::None);
+        EXPECT_TRUE(w->isVisible());
+
+        // From the keyboard: the folder selected in the tree, then Return.
+        platform::FolderTree* tree = Tree(w.get());
+        tree->SetPath(typed);
+        tree->setFocus();
+        QTest::keyClick(tree, Qt::Key_Return);
+        EXPECT_TRUE(w->isVisible()) << "Return picks, it does not accept";
+        EXPECT_EQ(edit->text(), "C:\\MyFish");
+        c.accept(w.get());
+        EXPECT_EQ(Inst_Mode, c.mode);
+        EXPECT_EQ(Inst_Dir, typed);
+        EXPECT_EQ(w->result(), QDialog::Accepted);
+    }
 }
 
 TEST_F(ChooserTest, CancelKeepsTheSharedValues) {

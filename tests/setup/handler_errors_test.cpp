@@ -16,6 +16,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Error.h"
 #include "setup/FolderVUp_F.h"
+#include "platform/installer/FolderTree.h"
 #include "setup/Folder_F.h"
 #include "setup/New_F.h"
 #include "setup_fixture.h"
@@ -93,6 +94,14 @@ TEST_F(HandlerErrorTest, ChoosersAndInstallWindowShowTheErrorAndGoOn) {
         boxes.clear();
         failNextBox = true;
         std::unique_ptr<QDialog> window = c.make();
+        if (std::string(c.button) == "BitBtn1") {
+            // Picked in the tree, then gone.
+            QDir().mkpath(missing);
+            auto* tree = window->findChild<platform::FolderTree*>("ShellTreeView1");
+            tree->SetPath(missing);
+            emit tree->DblClick();
+            QDir(missing).removeRecursively();
+        }
 
         Press(window.get(), c.button);
         ExpectErrorBoxAfter(c.failedBox);

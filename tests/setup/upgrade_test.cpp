@@ -80,7 +80,9 @@ TEST_F(UpgradeTest, DatabaseHeldByAnotherProgramIsNotCopied) {
 
     const upgrade::BackupResult refused = runner.Backup(kFirst);
     EXPECT_EQ(refused.data.outcome, upgrade::FileBackup::InUse);
-    EXPECT_EQ(refused.data.reason, QStringLiteral("他のプログラムが使用中です"));
+    // The backup stays open to the user beside the check.
+    EXPECT_TRUE(runner.Available(upgrade::Step::Backup));
+    EXPECT_TRUE(runner.Available(upgrade::Step::Check));
     EXPECT_EQ(refused.memo.outcome, upgrade::FileBackup::Copied);
     EXPECT_TRUE(refused.WorthRetrying());
     EXPECT_FALSE(runner.BackupMade());
@@ -90,6 +92,7 @@ TEST_F(UpgradeTest, DatabaseHeldByAnotherProgramIsNotCopied) {
     const upgrade::BackupResult retried = runner.Backup(kSecond);
     EXPECT_EQ(retried.data.outcome, upgrade::FileBackup::Copied);
     EXPECT_FALSE(retried.WorthRetrying());
+    EXPECT_FALSE(runner.Available(upgrade::Step::Backup));
     EXPECT_TRUE(runner.BackupMade());
     EXPECT_EQ(ReadBytes(Back(QStringLiteral("CATCHREC.FDB"))), ReadBytes(catchRec));
 }

@@ -7,6 +7,9 @@
 #include <unistd.h>
 
 #include <QFileInfo>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
 
 #include "vup_faults.h"
 
@@ -221,6 +224,39 @@ TEST_F(VUpTest, AnotherProgramCannotOpenTheDatabaseDuringTheBackup) {
     const Snapshot backup = Look(Inst(QStringLiteral("Back/CATCHREC.FDB")));
     EXPECT_EQ(backup.fishData.size(), 3);
     EXPECT_EQ(backup.rows, OldRows());
+}
+
+// A backup that takes long (a large database on a slow disk): the window
+// keeps being served meanwhile, shows the busy cursor after half a second,
+// takes no clicks, and tells the result when the copy is done.
+TEST_F(VUpTest, LongBackupShowsTheBusyCursorAndKeepsTheWindowPainted) {
+    MakeInstallation(false, false, true);
+    Click("Btn_V_Up");
+    NewLines();
+    platform::SetCopyHook([](const QString&, const QString&) {
+        QThread::msleep(900);
+        return 0;
+    });
+    std::vector<std::pair<int, Qt::CursorShape>> seen;  // memo lines, cursor, while the copy runs
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        const QCursor* c = QApplication::overrideCursor();
+        seen.emplace_back(int(Memo().size()), c ? c->shape() : Qt::ArrowCursor);
+        // A click meanwhile is held back.
+        QTest::mouseClick(Button("Btn_Close"), Qt::LeftButton);
+    });
+    const int before = int(Memo().size());
+    probe.start(300);
+    Click("Btn_DBBack");
+    probe.stop();
+    platform::SetCopyHook({});
+    ASSERT_GE(seen.size(), 3u) << "the window was not served while the copy ran";
+    EXPECT_EQ(seen.front().second, Qt::ArrowCursor);
+    EXPECT_EQ(seen.back().second, Qt::WaitCursor);
+    for (const auto& s : seen) EXPECT_EQ(s.first, before) << "the memo line comes when the work is done";
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(Window().isVisible());
+    EXPECT_EQ(NewLines().front(), QStringLiteral("ファイルはこのフォルダーの \\Back　にバックアップされました"));
 }
 
 }  // namespace

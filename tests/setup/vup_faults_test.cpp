@@ -20,6 +20,9 @@ const QStringList kStartLines = {QStringLiteral("バージョンアップしま�
 
 const QString kCheckImpossible = QStringLiteral("データベースを開けないため、チェックできませんでした。");
 
+// A box's text after the step that leads it ("ＤＢのチェック：…").
+QString AfterStep(const QString& text) { return text.section(QStringLiteral("："), 1); }
+
 QStringList OpenFailed(const char* reason) {
     return {QStringLiteral("「CATCHREC.FDB」を開けませんでした（") + QString::fromUtf8(reason) + QStringLiteral("）")};
 }
@@ -110,7 +113,8 @@ TEST_F(VUpTest, UnopenableDatabase) {
         Click("Btn_V_Up");
         ASSERT_EQ(boxes_.size(), 1u);
         EXPECT_EQ(boxes_[0].kind, platform::BoxKind::Error);
-        EXPECT_EQ(boxes_[0].text.section(QLatin1Char('\n'), 0, 0), QString::fromUtf8(c.message));
+        EXPECT_EQ(boxes_[0].text.section(QLatin1Char('\n'), 0, 0),
+                  QStringLiteral("バージョンアップの開始：") + QString::fromUtf8(c.message));
         EXPECT_TRUE(FitsCp932(boxes_[0].text)) << boxes_[0].text.toStdString();
         EXPECT_TRUE(boxes_[0].detail.contains(QString::fromUtf8(c.engine))) << boxes_[0].detail.toStdString();
         EXPECT_EQ(
@@ -124,7 +128,8 @@ TEST_F(VUpTest, UnopenableDatabase) {
         NewLines();
         Click("Btn_DBCheck");
         ASSERT_EQ(boxes_.size(), 2u);
-        EXPECT_EQ(boxes_[1].text, boxes_[0].text);
+        EXPECT_TRUE(boxes_[1].text.startsWith(QStringLiteral("ＤＢのチェック：")));
+        EXPECT_EQ(AfterStep(boxes_[1].text), AfterStep(boxes_[0].text));
         EXPECT_EQ(NewLines(), (OpenFailed(c.reason) + QStringList{kCheckImpossible, kSep}));
         // A file held by another program is not copied: the backup stays at
         // hand for when it is free.
@@ -195,8 +200,8 @@ TEST_F(VUpTest, StepButtonsTellTheOpenFailure) {
         Click(c.step);
         ASSERT_EQ(boxes_.size(), 2u);
         EXPECT_EQ(boxes_[1].kind, platform::BoxKind::Error);
-        EXPECT_EQ(boxes_[1].text, boxes_[0].text);
-        EXPECT_TRUE(boxes_[1].text.startsWith(QStringLiteral("「CATCHREC.FDB」に書き込めません。")));
+        EXPECT_EQ(AfterStep(boxes_[1].text), AfterStep(boxes_[0].text));
+        EXPECT_TRUE(AfterStep(boxes_[1].text).startsWith(QStringLiteral("「CATCHREC.FDB」に書き込めません。")));
         EXPECT_EQ(NewLines(), (OpenFailed("書き込みできません") + c.lines));
         EXPECT_EQ(Enabled(), c.enabled);
 
@@ -216,7 +221,8 @@ TEST_F(VUpTest, CatchRecordDatabaseMissing) {
     ASSERT_TRUE(QFile::copy(CopySource(QStringLiteral("TIDEJOURNAL.FDB")), Inst(QStringLiteral("TIDEJOURNAL.FDB"))));
     Click("Btn_V_Up");
     ASSERT_EQ(boxes_.size(), 1u);
-    EXPECT_EQ(boxes_[0].text.section(QLatin1Char('\n'), 0, 0), QStringLiteral("「CATCHREC.FDB」が見つかりません。"));
+    EXPECT_EQ(boxes_[0].text.section(QLatin1Char('\n'), 0, 0),
+              QStringLiteral("バージョンアップの開始：「CATCHREC.FDB」が見つかりません。"));
     Click("Btn_DBBack");
     EXPECT_EQ(Window().BackData(), 1);
     EXPECT_EQ(Window().BackMemo(), 0);
@@ -232,56 +238,45 @@ TEST_F(VUpTest, CatchRecordDatabaseMissing) {
     EXPECT_EQ(FilesIn(Inst(QStringLiteral("Back"))), QStringList{QStringLiteral("TIDEJOURNAL.FDB")});
 }
 
-// The add-fields statement fails: Firebird's text in a message box, the
-// failure in the memo, everything of the statement rolled back, and the
-// chain goes on to a recheck that asks for another round.
+// The add-fields statement fails: a Japanese line naming the step and the
+// cause, what the database holds, Firebird's text below; the failure in the
+// memo, everything of the statement rolled back, and the step stays at hand
+// while the chain waits for it.
 TEST_F(VUpTest, AddFieldsFails) {
-    struct Case {
-        const char* name;
-        QStringList ddl;
-        const char* expected;  // part of Firebird's text
-        QStringList columns;   // FISH_DATA's columns, before and after
-    } cases[] = {
-        {"some of the twelve columns already there",
-         OldFishData() << QStringLiteral("alter table FISH_DATA add TIME2_L integer, add TIME3_H integer"),
-         "TIME2_L",
-         {QStringLiteral("ID 8 0 1 -"), QStringLiteral("NAME 37 20 0 -"), QStringLiteral("SIZE_CM 8 0 0 -"),
-          QStringLiteral("TIME2_L 8 0 0 -"), QStringLiteral("TIME3_H 8 0 0 -")}},
-        {"no FISH_DATA", {QStringLiteral("create table OTHER_DATA (ID integer)")}, "FISH_DATA", {}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_NO_FATAL_FAILURE(StartAfresh());
-        MakeDatabase(Inst(QStringLiteral("CATCHREC.FDB")), c.ddl + QStringList{SyubetuDdl()});
-        ASSERT_TRUE(
-            QFile::copy(CopySource(QStringLiteral("TIDEJOURNAL.FDB")), Inst(QStringLiteral("TIDEJOURNAL.FDB"))));
+    // Some of the twelve columns are there already: the statement fails as a
+    // whole, and again when pressed again; the database keeps its columns.
+    MakeDatabase(Inst(QStringLiteral("CATCHREC.FDB")),
+                 OldFishData() << QStringLiteral("alter table FISH_DATA add TIME2_L integer, add TIME3_H integer")
+                               << SyubetuDdl());
+    ASSERT_TRUE(QFile::copy(CopySource(QStringLiteral("TIDEJOURNAL.FDB")), Inst(QStringLiteral("TIDEJOURNAL.FDB"))));
+    const QStringList columns = {QStringLiteral("ID 8 0 1 -"), QStringLiteral("NAME 37 20 0 -"),
+                                 QStringLiteral("SIZE_CM 8 0 0 -"), QStringLiteral("TIME2_L 8 0 0 -"),
+                                 QStringLiteral("TIME3_H 8 0 0 -")};
 
-        Click("Btn_V_Up");
-        Click("Btn_DBBack");
-        Click("Btn_DBCheck");
-        ASSERT_EQ(Window().CheckCode(), 1);
+    Click("Btn_V_Up");
+    Click("Btn_DBBack");
+    Click("Btn_DBCheck");
+    ASSERT_EQ(Window().CheckCode(), 1);
+    for (int press = 1; press <= 2; ++press) {
+        SCOPED_TRACE(press);
         NewLines();
+        boxes_.clear();
         Click("Btn_FieldAdd");
         ASSERT_EQ(boxes_.size(), 1u);
         EXPECT_EQ(boxes_[0].kind, platform::BoxKind::Message);
-        EXPECT_TRUE(boxes_[0].text.contains(QString::fromLatin1(c.expected))) << boxes_[0].text.toStdString();
+        EXPECT_EQ(boxes_[0].text.section(QLatin1Char('\n'), 0, 1),
+                  QStringLiteral("フィールド追加ができませんでした（想定したデータベースではありません）。\n"
+                                 "データベースは変更前のままです。"));
+        EXPECT_TRUE(boxes_[0].text.contains(QStringLiteral("TIME2_L"))) << boxes_[0].text.toStdString();
         EXPECT_EQ(NewLines(), (QStringList{QStringLiteral("フィールドの追加失敗しました。"), kSep}));
-        EXPECT_EQ(Enabled(), "Btn_V_Up Btn_AllCheck Btn_Close");
-
-        Click("Btn_AllCheck");
-        EXPECT_EQ(NewLines(), (QStringList{QStringLiteral("SyuBetuフィールドは正常にアップデートできました"), kSep,
-                                           QStringLiteral("Memoデータベースは正常にコピーできました。"), kSep,
-                                           QStringLiteral("再度アップデートをチェックしてください。"), kSep}));
-        EXPECT_FALSE(Window().UpgradeCompleted());
-        EXPECT_EQ(Enabled(), "Btn_V_Up Btn_AllCheck Btn_Close");
-
-        CloseWindow();
-        const Snapshot after = Look(Inst(QStringLiteral("CATCHREC.FDB")));
-        EXPECT_EQ(after.fishData, c.columns);
-        if (!c.columns.isEmpty()) {
-            EXPECT_EQ(after.rows, OldRows());
-        }
+        // The step stays, and the chain waits for it.
+        EXPECT_EQ(Enabled(), "Btn_V_Up Btn_FieldAdd Btn_Close");
+        EXPECT_EQ(Look(Inst(QStringLiteral("CATCHREC.FDB"))).fishData, columns) << "the file is free meanwhile";
     }
+    CloseWindow();
+    const Snapshot after = Look(Inst(QStringLiteral("CATCHREC.FDB")));
+    EXPECT_EQ(after.fishData, columns);
+    EXPECT_EQ(after.rows, OldRows());
 }
 
 // A backup that cannot be completed leaves the earlier backup as it was and

@@ -144,23 +144,18 @@ TEST_F(VUpSafetyTest, FailedStepLeadsWithAJapaneseLine) {
     };
     const Case cases[] = {
         {"disk full", OldFishData(), fail("commit_retaining", ENOSPC),
-         "フィールドの追加ができませんでした（ディスクの空きが足りません）。", "No space left on device"},
+         "フィールド追加ができませんでした（ディスクの空きが足りません）。", "No space left on device"},
         {"no permission", OldFishData(), fail("execute", EACCES),
-         "フィールドの追加ができませんでした（データベースを変更する権限がありません）。", "Permission denied"},
+         "フィールド追加ができませんでした（データベースを変更する権限がありません）。", "Permission denied"},
         {"in use", OldFishData(), fail("commit_retaining", EAGAIN),
-         "フィールドの追加ができませんでした（データベースを他のプログラムが使用中です）。", "lock"},
-        {"another database (no FISH_DATA)",
-         {QStringLiteral("create table OTHER_DATA (ID integer)")},
-         {},
-         "フィールドの追加ができませんでした（想定したデータベースではありません）。",
-         "FISH_DATA does not exist"},
+         "フィールド追加ができませんでした（データベースを他のプログラムが使用中です）。", "lock"},
         {"some of the columns there already",
          OldFishData() << QStringLiteral("alter table FISH_DATA add TIME2_L integer"),
          {},
-         "フィールドの追加ができませんでした（想定したデータベースではありません）。",
+         "フィールド追加ができませんでした（想定したデータベースではありません）。",
          "TIME2_L"},
         {"unreadable page", OldFishData(), fail("execute", EIO),
-         "フィールドの追加ができませんでした（データベースが壊れている可能性があります）。", "Input/output error"},
+         "フィールド追加ができませんでした（データベースが壊れている可能性があります）。", "Input/output error"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -180,7 +175,7 @@ TEST_F(VUpSafetyTest, FailedStepLeadsWithAJapaneseLine) {
         EXPECT_TRUE(text.contains(QString::fromUtf8(c.engine))) << text.toStdString();
         EXPECT_TRUE(FitsCp932(text.section(QStringLiteral("\n\n"), 0, 0)));
         EXPECT_EQ(NewLines(), (QStringList{QStringLiteral("フィールドの追加失敗しました。"), kSep}));
-        EXPECT_EQ(Enabled(), "Btn_V_Up Btn_TableAdd Btn_Close");
+        EXPECT_EQ(Enabled(), "Btn_V_Up Btn_FieldAdd Btn_Close");
     }
 }
 
@@ -203,7 +198,7 @@ TEST_F(VUpSafetyTest, RecheckMissingWhatWasAddedPointsToDamage) {
     ASSERT_EQ(requests_.size(), 1u);
     EXPECT_EQ(requests_[0].kind, platform::BoxKind::Error);
     EXPECT_EQ(requests_[0].text.section(QLatin1Char('\n'), 0, 0),
-              QStringLiteral("「CATCHREC.FDB」が壊れている可能性があります。"));
+              QStringLiteral("ＤＢ再チェック：「CATCHREC.FDB」が壊れている可能性があります。"));
     EXPECT_TRUE(requests_[0].detail.contains(QStringLiteral("Input/output error")));
     EXPECT_TRUE(FitsCp932(requests_[0].text));
     EXPECT_FALSE(Window().UpgradeCompleted());
@@ -216,7 +211,7 @@ TEST_F(VUpSafetyTest, MissingDatabaseBoxAdvisesWhatCanBeDone) {
     Click("Btn_V_Up");
     ASSERT_EQ(requests_.size(), 1u);
     EXPECT_EQ(requests_[0].text,
-              QStringLiteral("「CATCHREC.FDB」が見つかりません。\n"
+              QStringLiteral("バージョンアップの開始：「CATCHREC.FDB」が見つかりません。\n"
                              "「閉じる」でこの画面を閉じてインストール済みのフォルダーを選び直すか、"
                              "このフォルダーに「CATCHREC.FDB」を置いてから、もう一度ボタンを押してください。"));
     EXPECT_EQ(requests_[0].detail, QStringLiteral("探した場所：") + ShownInst(QStringLiteral("CATCHREC.FDB")));

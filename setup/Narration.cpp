@@ -1,0 +1,429 @@
+#include "setup/Narration.h"
+
+#include <QFileInfo>
+#include <map>
+
+#include "platform/core/Cause.h"
+#include "setup/Installation.h"
+
+namespace upgrade {
+
+namespace {
+
+// What the check tells in the memo for each check code (1: the fields are
+// missing, 10: the table, 100: the memo database); any other code means that
+// all of them are.
+QStringList CheckVerdict(int checkCode) {
+    static const std::map<int, QStringList> verdicts = {
+        {0, {QStringLiteral("アップデートの必要性はありません。")}},
+        {1, {QStringLiteral("フィールドの追加が必要です。")}},
+        {10, {QStringLiteral("テーブルの追加が必要です。")}},
+        {11, {QStringLiteral("フィールドの追加が必要かつ"), QStringLiteral("テーブルの追加が必要です。")}},
+        {100, {QStringLiteral("メモデータベースの追加が必要です。")}},
+        {101, {QStringLiteral("フィールドの追加が必要かつ "), QStringLiteral("メモデータベースが必要です。")}},
+        {110, {QStringLiteral("テーブルの追加が必要かつ"), QStringLiteral("メモデータベースの追加が必要です。")}},
+    };
+    const auto it = verdicts.find(checkCode);
+    return it != verdicts.end() ? it->second : QStringList{QStringLiteral("全てのアップデートが必要です。")};
+}
+
+// The line with which the check offers the first step it calls for.
+QString Offer(Step step) {
+    switch (step) {
+        case Step::AddFields: return QStringLiteral("フィールドの追加をします。");
+        case Step::CreateTable: return QStringLiteral("テーブルの追加をします。");
+        default: return QStringLiteral("メモＤＢの追加をします。");
+    }
+}
+
+// Why CATCHREC.FDB could not be opened, in a few words for the memo.
+QString OpenFailureReason(platform::OpenFailure failure) {
+    switch (failure) {
+        case platform::OpenFailure::Missing: return QStringLiteral("ファイルがありません");
+        case platform::OpenFailure::InUse: return QStringLiteral("他のプログラムが使用中です");
+        case platform::OpenFailure::NotADatabase:
+            return QStringLiteral("データベースのファイルではないか、壊れています");
+        case platform::OpenFailure::ReadOnly: return QStringLiteral("書き込みできません");
+        case platform::OpenFailure::ClientLibrary:
+            return QStringLiteral("データベースのクライアントライブラリを読み込めません");
+        case platform::OpenFailure::OtherStructure:
+            return QStringLiteral("別の版のデータベースエンジンで作られたファイルです");
+        case platform::OpenFailure::Other: break;
+    }
+    return QStringLiteral("データベースのエラーです");
+}
+
+// The same for the message box: what it is and what to do about it, with
+// what can be done from this window.
+QString OpenFailureMessage(platform::OpenFailure failure) {
+    switch (failure) {
+        case platform::OpenFailure::Missing:
+            return QStringLiteral(
+                "「CATCHREC.FDB」が見つかりません。\n"
+                "「閉じる」でこの画面を閉じてインストール済みのフォルダーを選び直すか、"
+                "このフォルダーに「CATCHREC.FDB」を置いてから、もう一度ボタンを押してください。");
+        case platform::OpenFailure::InUse:
+            return QStringLiteral(
+                "「CATCHREC.FDB」は他のプログラムが使用中です。\n"
+                "Catchfile など、このデータベースを使っているプログラムを閉じてから、"
+                "もう一度ボタンを押してください。");
+        case platform::OpenFailure::NotADatabase:
+            return QStringLiteral(
+                "「CATCHREC.FDB」はデータベースとして開けません。\n"
+                "ファイルが壊れているか、データベースのファイルではありません。");
+        case platform::OpenFailure::ReadOnly:
+            return QStringLiteral(
+                "「CATCHREC.FDB」に書き込めません。\n"
+                "読み取り専用の設定やアクセス権を確かめてから、もう一度ボタンを押してください。");
+        case platform::OpenFailure::ClientLibrary:
+            return QStringLiteral(
+                "データベースのクライアントライブラリを読み込めないため、"
+                "「CATCHREC.FDB」を開けません。");
+        case platform::OpenFailure::OtherStructure:  // told by StructureMessage
+        case platform::OpenFailure::Other: break;
+    }
+    return QStringLiteral("「CATCHREC.FDB」を開けませんでした。");
+}
+
+// A database file written by another engine version: which one, that it is
+// unchanged, and how to bring it to this program's engine. `shown` is the
+// file as the user knows it (C:\...).
+QString StructureMessage(const QString& name, const QString& shown, const platform::StructureVersion& v) {
+    const QString engine = v.EngineName();
+    const QString base = shown.left(shown.size() - 4);  // without ".FDB"
+    return QStringLiteral("「") + name + QStringLiteral("」は ") + engine +
+           QStringLiteral(" で作られたデータベースです（ODS ") + v.Text() +
+           QStringLiteral(
+               "）。\n"
+               "このプログラムのデータベースエンジン（Firebird 3）では開けません。"
+               "ファイルは何も変更していません。\n\n"
+               "Firebird 3 で使うには、") +
+           engine + QStringLiteral(" の gbak でバックアップし、Firebird 3 の gbak で戻してください：\n") +
+           QStringLiteral("  gbak -b -user tdu -password 9274 ") + shown + QLatin1Char(' ') + base +
+           QStringLiteral(".FBK\n  （") + engine + QStringLiteral(" の gbak）\n") +
+           QStringLiteral("  gbak -c -user tdu -password 9274 ") + base + QStringLiteral(".FBK ") + base +
+           QStringLiteral(
+               "_FB3.FDB\n  （Firebird 3 の gbak）\n"
+               "戻したファイルを「") +
+           name +
+           QStringLiteral(
+               "」の名前に置き換えてから、もう一度バージョンアップしてください。"
+               "「ＤＢのバックアップ」でファイルのコピーはとれます。");
+}
+
+// Why a statement failed, in words, and what to do about it; empty where
+// the engine's answer tells nothing certain.
+struct FailureWords {
+    QString why;
+    QString advice;
+};
+
+FailureWords StatementFailureWords(platform::StatementFailure failure) {
+    using F = platform::StatementFailure;
+    switch (failure) {
+        case F::DiskFull:
+            return {platform::Phrase(platform::Cause::DiskFull),
+                    QStringLiteral("ディスクに空きを作ってから、もう一度やり直してください。")};
+        case F::NoPermission:
+            return {QStringLiteral("データベースを変更する権限がありません"),
+                    QStringLiteral("ファイルのアクセス権を確かめてください。")};
+        case F::InUse:
+            return {QStringLiteral("データベースを他のプログラムが使用中です"),
+                    QStringLiteral("そのプログラムを閉じてから、もう一度やり直してください。")};
+        case F::MissingObject:
+            return {QStringLiteral("想定したデータベースではありません"),
+                    QStringLiteral("「CATCHREC.FDB」に、あるはずの表や項目がありません。")};
+        case F::ExistingObject:
+            return {QStringLiteral("想定したデータベースではありません"),
+                    QStringLiteral("追加する項目の一部が、既にデータベースにあります。")};
+        case F::Damaged: return {QStringLiteral("データベースが壊れている可能性があります"), QString()};
+        case F::Other: break;
+    }
+    return {};
+}
+
+}  // namespace
+
+QString Separator() { return QStringLiteral("    "); }
+
+QString StepName(Step step) {
+    switch (step) {
+        case Step::Start: return QStringLiteral("バージョンアップの開始");
+        case Step::Backup: return QStringLiteral("ＤＢのバックアップ");
+        case Step::Check: return QStringLiteral("ＤＢのチェック");
+        case Step::AddFields: return QStringLiteral("フィールド追加");
+        case Step::CreateTable: return QStringLiteral("テーブル追加");
+        case Step::InitialData: return QStringLiteral("初期データ追加");
+        case Step::CopyMemoDb: return QStringLiteral("ＭｅｍｏＤＢの作成");
+        case Step::Recheck: return QStringLiteral("ＤＢ再チェック");
+    }
+    return {};
+}
+
+Narration::Narration(QString instDir) : instDir_(std::move(instDir)) {}
+
+QString Narration::Shown(const QString& name) const {
+    return platform::ToWindowsPath(installation::InstFile(instDir_, name));
+}
+
+void Narration::TellOpenFailure(Step step, const OpenResult& open, Told& told) const {
+    const QString reason = open.structure ? open.structure->EngineName() + QStringLiteral(" のデータベースです")
+                                          : OpenFailureReason(open.failure);
+    told.lines << QStringLiteral("「CATCHREC.FDB」を開けませんでした（") + reason + QStringLiteral("）");
+    platform::MessageBoxRequest r;
+    r.kind = platform::BoxKind::Error;
+    r.text =
+        StepName(step) + QStringLiteral("：") +
+        (open.structure ? StructureMessage(installation::kCatchRec, Shown(installation::kCatchRec), *open.structure)
+                        : OpenFailureMessage(open.failure));
+    // A missing file is told by where it was looked for, as the installed
+    // program names it; the engine would only repeat the real path.
+    r.detail = open.failure == platform::OpenFailure::Missing
+                   ? QStringLiteral("探した場所：") + Shown(installation::kCatchRec)
+                   : platform::WithWindowsPaths(open.engineText);
+    r.buttons = {QStringLiteral("OK")};
+    told.boxes.push_back(r);
+}
+
+void Narration::TellMemoStructure(Step step, const platform::StructureVersion& v, Told& told) const {
+    told.lines << QStringLiteral("「TIDEJOURNAL.FDB」は ") + v.EngineName() +
+                      QStringLiteral(" のデータベースのため、このままでは使えません。")
+               << Separator();
+    platform::MessageBoxRequest box;
+    box.kind = platform::BoxKind::Error;
+    box.text = StepName(step) + QStringLiteral("：") +
+               StructureMessage(installation::kMemoDb, Shown(installation::kMemoDb), v);
+    box.buttons = {QStringLiteral("OK")};
+    told.boxes.push_back(box);
+}
+
+Told Narration::Start(const StartResult& r) const {
+    Told told;
+    if (!r.catchRecFound) {
+        told.lines << QStringLiteral("指定したフォルダにファイルがありません") << QString() << QString();
+        OpenResult missing;
+        missing.ok = false;
+        missing.failure = platform::OpenFailure::Missing;
+        Told box;
+        TellOpenFailure(Step::Start, missing, box);
+        told.boxes = box.boxes;  // the memo has its own line for it
+    } else {
+        told.lines << QStringLiteral("バージョンアップします。") << QStringLiteral("データはバックアップされます。")
+                   << QStringLiteral("旧のプログラム「Catchfile」でも使用可能です。")
+                   << QStringLiteral("新しいプログラムは「Tidebook」になります。") << QString();
+        if (!r.open.ok) TellOpenFailure(Step::Start, r.open, told);
+    }
+    for (const ProgramCopy& copy : r.copies) {
+        const QString shown = platform::ToWindowsPath(copy.target);
+        if (copy.result.Ok())
+            told.lines << shown + QStringLiteral(" をコピーしました。");
+        else
+            told.lines << shown + QStringLiteral(" をコピーできませんでした（") + copy.result.error +
+                              QStringLiteral("）");
+    }
+    return told;
+}
+
+Told Narration::Backup(const BackupResult& r) const {
+    Told told;
+    QStringList& lines = told.lines;
+    // A copy that failed or was refused is told with its reason; a file that
+    // is not there keeps the plain lines.
+    QStringList reasons;
+    if (!r.folderError.isEmpty())
+        reasons << QStringLiteral("「Back」フォルダーを作成できませんでした（") + r.folderError + QStringLiteral("）");
+    bool inUse = false;
+    QStringList failed;  // the files to be backed up by hand
+    for (const FileBackup* f : {&r.data, &r.memo}) {
+        QString reason;
+        if (f->outcome == FileBackup::InUse) {
+            inUse = true;
+            reason = QStringLiteral("他のプログラムが使用中です");
+        }
+        if (f->outcome == FileBackup::Failed) {
+            failed << f->name;
+            reason = f->reason;
+        }
+        if (!reason.isEmpty())
+            reasons << QStringLiteral("「") + f->name + QStringLiteral("」をコピーできませんでした（") + reason +
+                           QStringLiteral("）");
+    }
+    const int sum = r.BackData() + r.BackMemo();
+    if (!reasons.isEmpty()) {
+        lines << QStringLiteral("バックアップに失敗しました") << reasons;
+        // A file in use is not copied by hand either: a copy of an open
+        // database may be torn.
+        if (!failed.isEmpty()) {
+            const QString file = failed.size() == 1 ? failed.front() : QStringLiteral("****.FDB");
+            lines << QStringLiteral("手動で「") + file +
+                         QStringLiteral("」ファイルを \\Back　にバックアップしてください");
+        }
+        if (inUse)
+            lines << QStringLiteral("使用中のプログラムを閉じてから、もう一度「ＤＢのバックアップ」を押してください");
+    } else if (sum == 0) {
+        lines << QStringLiteral("ファイルはこのフォルダーの \\Back　にバックアップされました");
+    } else if (sum == 1) {
+        lines << QStringLiteral("手動で「CATCHREC.FDB」ファイルを \\Back　にバックアップしてください");
+    } else if (sum == 10) {
+        lines << QStringLiteral("「TIDEJOURNAL.FDB」がない場合、新規で作成しました")
+              << QStringLiteral("ファイルが有った場合 \\Back　にバックアップされました。");
+    } else {
+        lines << QStringLiteral("バックアップに失敗しました")
+              << QStringLiteral("手動で「****.FDB」ファイルを \\Back　にバックアップしてください");
+    }
+    // Nothing in Back is lost: the memo says where each earlier copy went.
+    for (const FileBackup* f : {&r.data, &r.memo})
+        if (!f->keptAs.isEmpty())
+            lines << QStringLiteral("以前のバックアップは \\Back\\") + QFileInfo(f->keptAs).fileName() +
+                         QStringLiteral(" に残しました");
+    lines << Separator() << QStringLiteral("データベースのフィールドをチェックします。") << QString();
+    // Another program may have taken the file in the meantime: that is told,
+    // and the check tries again.
+    if (r.reopened && !r.reopen.ok) TellOpenFailure(Step::Backup, r.reopen, told);
+    return told;
+}
+
+Told Narration::Check(const CheckResult& r) const {
+    Told told;
+    if (!r.open.ok) {
+        TellOpenFailure(Step::Check, r.open, told);
+        told.lines << QStringLiteral("データベースを開けないため、チェックできませんでした。") << Separator();
+        return told;
+    }
+    if (r.found.notCatchRecords) {
+        // Nothing of the upgrade belongs in another program's database.
+        told.lines << QStringLiteral("「CATCHREC.FDB」は釣果のデータベースではありません（FISH_DATA がありません）。")
+                   << QStringLiteral("データベースは変更しません。") << Separator();
+        platform::MessageBoxRequest box;
+        box.kind = platform::BoxKind::Error;
+        box.text = StepName(Step::Check) + QStringLiteral("：「CATCHREC.FDB」は釣果のデータベースではありません。\n") +
+                   Shown(installation::kCatchRec) +
+                   QStringLiteral(
+                       " には釣果の表「FISH_DATA」がありません。別のプログラムのデータベースか、"
+                       "メモ用のデータベースがこの名前で置かれています。\n"
+                       "データベースは何も変更していません。Catchfile のインストール済みフォルダーを"
+                       "選び直してください。");
+        box.buttons = {QStringLiteral("OK")};
+        told.boxes.push_back(box);
+        return told;
+    }
+    told.lines << CheckVerdict(r.found.Code()) << Separator();
+    if (r.found.memoDbStructure) TellMemoStructure(Step::Check, *r.found.memoDbStructure, told);
+    const std::vector<Step> steps = StepsAfterCheck(r.found);
+    if (!steps.empty()) told.lines << Offer(steps.front()) << Separator();
+    return told;
+}
+
+Told Narration::Statement(Step step, const StatementResult& r) const {
+    Told told;
+    if (!r.open.ok) {
+        TellOpenFailure(step, r.open, told);
+        return told;
+    }
+    const bool fields = step == Step::AddFields;
+    if (r.ok) {
+        if (fields)
+            told.lines << QStringLiteral("フィールドの追加完了") << Separator();
+        else
+            told.lines << QStringLiteral("テーブルの追加完了") << QStringLiteral("  ");
+        return told;
+    }
+    told.lines << (fields ? QStringLiteral("フィールドの追加失敗しました。")
+                          : QStringLiteral("テーブルの追加失敗しました。"))
+               << Separator();
+    const FailureWords words = StatementFailureWords(r.failure);
+    QString text = StepName(step) + QStringLiteral("ができませんでした");
+    text += words.why.isEmpty() ? QStringLiteral("。") : QStringLiteral("（") + words.why + QStringLiteral("）。");
+    // What the database holds now, as read back after the roll-back.
+    switch (r.left) {
+        case StatementResult::Left::Nothing: text += QStringLiteral("\nデータベースは変更前のままです。"); break;
+        case StatementResult::Left::Change:
+            text += QStringLiteral("\n取り消したはずの変更がデータベースに残っています。");
+            break;
+        case StatementResult::Left::Unknown:
+            text += QStringLiteral("\nデータベースが変更前のままか、確かめられませんでした。");
+            break;
+    }
+    if (!words.advice.isEmpty()) text += QLatin1Char('\n') + words.advice;
+    text += QStringLiteral("\n\n") + platform::WithWindowsPaths(r.engineText);
+    platform::MessageBoxRequest box;
+    box.kind = platform::BoxKind::Message;
+    box.text = text;
+    box.buttons = {QStringLiteral("OK")};
+    told.boxes.push_back(box);
+    return told;
+}
+
+Told Narration::MemoCopy(const platform::CopyResult& r) const {
+    Told told;
+    switch (r.status) {
+        case platform::CopyStatus::Copied: told.lines << QStringLiteral("メモデータベースをコピーしました。"); break;
+        case platform::CopyStatus::TargetExists:
+            told.lines << QStringLiteral("メモデータベースは既にありますのでコピーはしません。");
+            break;
+        default:
+            told.lines << QStringLiteral("メモデータベースをコピーできませんでした（") + r.error + QStringLiteral("）");
+            break;
+    }
+    told.lines << QString();
+    return told;
+}
+
+Told Narration::Recheck(const RecheckResult& r) const {
+    Told told;
+    QStringList& lines = told.lines;
+    if (!r.open.ok) {
+        TellOpenFailure(Step::Recheck, r.open, told);
+        lines << QStringLiteral("データベースを開けないため、チェックできませんでした。") << Separator();
+        return told;
+    }
+    if (!r.found.fieldsMissing) lines << QStringLiteral("Timeフィールドは正常にアップデートできました") << Separator();
+    if (!r.found.tableMissing)
+        lines << QStringLiteral("SyuBetuフィールドは正常にアップデートできました") << Separator();
+    if (!r.found.memoDbMissing && !r.found.memoDbStructure)
+        lines << QStringLiteral("Memoデータベースは正常にコピーできました。") << Separator();
+    if (r.found.memoDbStructure) TellMemoStructure(Step::Recheck, *r.found.memoDbStructure, told);
+    if (r.Complete()) {
+        lines << QStringLiteral("アップデートは終了しました。") << Separator();
+        return told;
+    }
+    if (!r.damageSuspected) {
+        lines << QStringLiteral("再度アップデートをチェックしてください。") << Separator();
+        return told;
+    }
+    // Another pass would add the same again and find it missing again.
+    lines << QStringLiteral("追加したものが再チェックで見つかりません。")
+          << QStringLiteral("データベースが壊れている可能性があります。") << Separator();
+    platform::MessageBoxRequest box;
+    box.kind = platform::BoxKind::Error;
+    box.text = StepName(Step::Recheck) + QStringLiteral(
+                                             "：「CATCHREC.FDB」が壊れている可能性があります。\n"
+                                             "追加したフィールドやテーブルが、再チェックで見つかりません。"
+                                             "もう一度アップデートしても同じ結果になります。\n"
+                                             "Back フォルダーのバックアップは残してあります。");
+    box.detail = platform::WithWindowsPaths(r.engineText);
+    box.buttons = {QStringLiteral("OK")};
+    told.boxes.push_back(box);
+    return told;
+}
+
+platform::MessageBoxRequest Narration::AskChangeWithoutBackup() const {
+    platform::MessageBoxRequest ask;
+    ask.kind = platform::BoxKind::Warning;
+    ask.caption = QStringLiteral("確認");
+    ask.text = QStringLiteral(
+        "「CATCHREC.FDB」のバックアップがありません。\n"
+        "バックアップをとらずにデータベースを変更しますか？\n\n"
+        "「いいえ」を選んで「ＤＢのバックアップ」を押すと、先にバックアップできます。");
+    ask.buttons = {QStringLiteral("はい(&Y)"), QStringLiteral("いいえ(&N)")};
+    ask.defaultButton = 1;
+    return ask;
+}
+
+Told Narration::ChangeRefused() const {
+    Told told;
+    told.lines << QStringLiteral("バックアップがないため、データベースは変更しませんでした。") << Separator();
+    return told;
+}
+
+}  // namespace upgrade

@@ -1,0 +1,145 @@
+// The upgrade's words, apart from its window: each result of a step as the
+// memo lines and the boxes the window shows for it.
+#include <gtest/gtest.h>
+
+#include "setup/Narration.h"
+
+namespace upgrade {
+namespace {
+
+const QString kSep = QStringLiteral("    ");
+const QString kInst = QStringLiteral("/srv/Catchfile");  // shown as Z:\srv\Catchfile
+
+QString FirstLine(const platform::MessageBoxRequest& box) { return box.text.section(QLatin1Char('\n'), 0, 0); }
+
+// The check's verdict and offer for each finding.
+TEST(NarrationTest, CheckTellsWhatIsMissingAndOffersTheFirstStep) {
+    struct Case {
+        bool fields, table, memo;
+        QStringList lines;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {false, false, false, {"アップデートの必要性はありません。", kSep}},
+        {true, false, false, {"フィールドの追加が必要です。", kSep, "フィールドの追加をします。", kSep}},
+        {false, true, false, {"テーブルの追加が必要です。", kSep, "テーブルの追加をします。", kSep}},
+        {true, true, false, {"フィールドの追加が必要かつ", "テーブルの追加が必要です。", kSep, "フィールドの追加をします。", kSep}},
+        {false, false, true, {"メモデータベースの追加が必要です。", kSep, "メモＤＢの追加をします。", kSep}},
+        {true, false, true, {"フィールドの追加が必要かつ ", "メモデータベースが必要です。", kSep, "フィールドの追加をします。", kSep}},
+        {false, true, true, {"テーブルの追加が必要かつ", "メモデータベースの追加が必要です。", kSep, "テーブルの追加をします。", kSep}},
+        {true, true, true, {"全てのアップデートが必要です。", kSep, "フィールドの追加をします。", kSep}},
+    };
+    // clang-format on
+    const Narration n(kInst);
+    for (const Case& c : cases) {
+        CheckResult r;
+        r.found.fieldsMissing = c.fields;
+        r.found.tableMissing = c.table;
+        r.found.memoDbMissing = c.memo;
+        SCOPED_TRACE(r.found.Code());
+        const Told told = n.Check(r);
+        EXPECT_EQ(told.lines, c.lines);
+        EXPECT_TRUE(told.boxes.empty());
+    }
+
+    // Not a catch-record database: said so, naming the file; nothing offered.
+    CheckResult other;
+    other.found.fieldsMissing = other.found.tableMissing = other.found.notCatchRecords = true;
+    const Told told = n.Check(other);
+    EXPECT_EQ(told.lines, (QStringList{"「CATCHREC.FDB」は釣果のデータベースではありません（FISH_DATA がありません）。",
+                                       "データベースは変更しません。", kSep}));
+    ASSERT_EQ(told.boxes.size(), 1u);
+    EXPECT_EQ(FirstLine(told.boxes[0]), "ＤＢのチェック：「CATCHREC.FDB」は釣果のデータベースではありません。");
+    EXPECT_TRUE(told.boxes[0].text.contains("Z:\\srv\\Catchfile\\CATCHREC.FDB"));
+}
+
+// A database that cannot be opened, at any step: a memo line with the
+// reason, and a box led by the step and the cause, the engine's paths as
+// the user knows them.
+TEST(NarrationTest, OpenFailureNamesTheStepAndTheCause) {
+    struct Case {
+        platform::OpenFailure failure;
+        std::optional<platform::StructureVersion> structure;
+        const char* reason;  // in the memo line
+        const char* lead;    // the box's first line, after the step
+    };
+    const Case cases[] = {
+        {platform::OpenFailure::InUse,
+         {},
+         "他のプログラムが使用中です",
+         "「CATCHREC.FDB」は他のプログラムが使用中です。"},
+        {platform::OpenFailure::NotADatabase,
+         {},
+         "データベースのファイルではないか、壊れています",
+         "「CATCHREC.FDB」はデータベースとして開けません。"},
+        {platform::OpenFailure::ReadOnly, {}, "書き込みできません", "「CATCHREC.FDB」に書き込めません。"},
+        {platform::OpenFailure::OtherStructure, platform::StructureVersion{true, 13, 1},
+         "Firebird 5 のデータベースです", "「CATCHREC.FDB」は Firebird 5 で作られたデータベースです（ODS 13.1）。"},
+    };
+    const Narration n(kInst);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        CheckResult r;
+        r.open.ok = false;
+        r.open.failure = c.failure;
+        r.open.structure = c.structure;
+        r.open.engineText =
+            QStringLiteral("I/O error during \"open\" operation for file \"/srv/Catchfile/CATCHREC.FDB\"");
+        const Told told = n.Check(r);
+        EXPECT_EQ(told.lines, (QStringList{QStringLiteral("「CATCHREC.FDB」を開けませんでした（") +
+                                               QString::fromUtf8(c.reason) + QStringLiteral("）"),
+                                           "データベースを開けないため、チェックできませんでした。", kSep}));
+        ASSERT_EQ(told.boxes.size(), 1u);
+        EXPECT_EQ(told.boxes[0].kind, platform::BoxKind::Error);
+        EXPECT_EQ(FirstLine(told.boxes[0]), QStringLiteral("ＤＢのチェック：") + QString::fromUtf8(c.lead));
+        EXPECT_EQ(told.boxes[0].detail,
+                  "I/O error during \"open\" operation for file \"Z:\\srv\\Catchfile\\CATCHREC.FDB\"");
+    }
+}
+
+// A failed statement step: its memo line, and a box whose first lines name
+// the step and the cause and say what the database holds.
+TEST(NarrationTest, FailedStatementSaysWhatFailedWhyAndWhatIsLeft) {
+    using F = platform::StatementFailure;
+    using L = StatementResult::Left;
+    struct Case {
+        Step step;
+        F failure;
+        L left;
+        const char* memo;
+        const char* lines;  // the box's first two lines
+    };
+    const Case cases[] = {
+        {Step::AddFields, F::DiskFull, L::Nothing, "フィールドの追加失敗しました。",
+         "フィールド追加ができませんでした（ディスクの空きが足りません）。\nデータベースは変更前のままです。"},
+        {Step::AddFields, F::InUse, L::Unknown, "フィールドの追加失敗しました。",
+         "フィールド追加ができませんでした（データベースを他のプログラムが使用中です）。\n"
+         "データベースが変更前のままか、確かめられませんでした。"},
+        {Step::CreateTable, F::ExistingObject, L::Change, "テーブルの追加失敗しました。",
+         "テーブル追加ができませんでした（想定したデータベースではありません）。\n"
+         "取り消したはずの変更がデータベースに残っています。"},
+        {Step::CreateTable, F::Other, L::Nothing, "テーブルの追加失敗しました。",
+         "テーブル追加ができませんでした。\nデータベースは変更前のままです。"},
+    };
+    const Narration n(kInst);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        StatementResult r;
+        r.ok = false;
+        r.failure = c.failure;
+        r.left = c.left;
+        r.engineText = QStringLiteral("engine words for /srv/Catchfile/CATCHREC.FDB");
+        const Told told = n.Statement(c.step, r);
+        EXPECT_EQ(told.lines, (QStringList{QString::fromUtf8(c.memo), kSep}));
+        ASSERT_EQ(told.boxes.size(), 1u);
+        EXPECT_EQ(told.boxes[0].text.section(QLatin1Char('\n'), 0, 1), QString::fromUtf8(c.lines));
+        EXPECT_TRUE(told.boxes[0].text.endsWith("engine words for Z:\\srv\\Catchfile\\CATCHREC.FDB"));
+    }
+    StatementResult done;
+    done.ok = true;
+    EXPECT_EQ(n.Statement(Step::AddFields, done).lines, (QStringList{"フィールドの追加完了", kSep}));
+    EXPECT_EQ(n.Statement(Step::CreateTable, done).lines, (QStringList{"テーブルの追加完了", "  "}));
+}
+
+}  // namespace
+}  // namespace upgrade
