@@ -11,14 +11,18 @@
 #include "platform/core/Dialogs.h"
 #include "platform/installer/Files.h"
 #include "setup/Installation.h"
-#include "setup/StepWindow.h"
+#include "setup/FormCommon.h"
 
 using upgrade::Step;
 
 namespace {
 
 const QString kSeparator = QStringLiteral("    ");
-constexpr int kStepTag = 100;
+// The Tag that VUp_F.ui gives the buttons of the upgrade's steps (the
+// backup, the check, adding the fields, the table and the initial data,
+// making the memo database): they start disabled whenever the window is
+// shown, and the chain from the Start button enables them one at a time.
+constexpr int kStepButtonTag = 100;
 
 // What the check tells in the memo for each check code (1: the fields are
 // missing, 10: the table, 100: the memo database); any other code means that
@@ -132,7 +136,7 @@ TVUpF::TVUpF(QWidget* parent) : QDialog(parent), FRunner(std::make_unique<upgrad
     Label1->setFont(platform::UiFont(16, true));
     Btn_V_Up->setFont(platform::UiFont(16, true));
     Btn_Close->setFont(platform::UiFont(16, true));
-    SetUpStepWindow(this, parent);
+    SetUpForm(this, parent);
     Memo1->installEventFilter(this);
 
     // An error that a handler does not catch goes to the application's error
@@ -263,7 +267,7 @@ bool TVUpF::eventFilter(QObject* watched, QEvent* event) {
 
 void TVUpF::FormShow() {
     for (QPushButton* b : findChildren<QPushButton*>())
-        if (b->property("Tag").toInt() == kStepTag) b->setEnabled(false);
+        if (b->property("Tag").toInt() == kStepButtonTag) b->setEnabled(false);
     Memo1->clear();
     ShowPathLabel(Label_Taget_F, QStringLiteral("インストール済みのフォルダー　：　"), Inst_Dir);
 }

@@ -78,7 +78,7 @@ TEST_F(DispatchTest, RigPressByToolCode) {
             EXPECT_EQ(form->FDrag.Anchor, (TPoint{120, 140}));
         }
         EXPECT_EQ(NonWhiteCount() != before, c.draws);
-        EXPECT_EQ(form->FUndoState != 0, c.snapshot);
+        EXPECT_EQ(form->FUndoState != TForm_Main::kNoSnapshot, c.snapshot);
         EXPECT_EQ(form->Edit_X->width() > 0, c.textBox);
         if (c.code >= 1 && c.code <= 12) {
             EXPECT_EQ(editor::Screen::Cursor(), editor::crDefault);

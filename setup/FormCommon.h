@@ -43,7 +43,7 @@ void FitLabels(QWidget* form);
 // `parent`'s window when that is shown (all of them have one size, so the
 // window below does not show around the one on top), else centred on the
 // screen.
-void SetUpStepWindow(QWidget* window, QWidget* parent);
+void SetUpForm(QWidget* window, QWidget* parent);
 
 // Adds a line to the end of a memo box and keeps it in sight.
 void MemoAdd(QPlainTextEdit* memo, const QString& line);
