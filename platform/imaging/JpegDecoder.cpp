@@ -394,7 +394,7 @@ QImage Oriented(const QImage& decoded, int orientation) {
     const int w = decoded.width(), h = decoded.height();
     const bool swap = OrientationSwapsSides(orientation);
     QImage out = NewPictureImage(swap ? h : w, swap ? w : h);
-    if (out.isNull()) throw Error(NoMemoryForPictureText(out.width(), out.height()));
+    if (out.isNull()) throw Error(NoMemoryForPictureText(swap ? h : w, swap ? w : h));
     const SourceMap m = SourceMapFor(orientation, w, h);
     const auto* src = reinterpret_cast<const uint32_t*>(decoded.constBits());
     const qsizetype stride = decoded.bytesPerLine() / 4;

@@ -24,34 +24,45 @@ namespace {
 // picture: every page must be faulted in and cleared (on a virtual machine
 // the host may have to supply it again), and small pages make writing a
 // large picture slow through address-translation misses. So large pictures
-// get huge pages where the system offers them, and the block of a large
-// picture that is released is kept for the next one (the next photo of a
-// series), handed back to the system lazily (MADV_FREE): the kernel takes
-// its pages whenever memory runs short, and until then the next picture
-// reuses them without faulting.
+// get huge pages where the system offers them, and the blocks of large
+// pictures that are released are kept for the next ones (the next photo of
+// a series), handed back to the system lazily (MADV_FREE): the kernel takes
+// their pages whenever memory runs short, and until then the next picture
+// reuses them without faulting. Two are kept, as a photo that stands turned
+// takes two: the decoded picture and the turned one.
+struct Spare {
+    void* memory = nullptr;
+    size_t bytes = 0;
+};
+
 class LargeBlocks {
 public:
+    static constexpr size_t kSpares = 2;
     static constexpr size_t kHugePage = size_t(2) << 20;
     // Below this a picture gets ordinary memory from QImage.
     static constexpr size_t kLarge = 2 * kHugePage;
 
     static void* Take(size_t bytes) {
         const size_t rounded = Rounded(bytes);
-        void* stale = nullptr;
+        void* stale[kSpares] = {};
         {
             std::lock_guard<std::mutex> lock(mutex_);
             // A spare block fits when it is not far larger than needed.
-            if (spare_ && spareBytes_ >= rounded && spareBytes_ <= 2 * rounded) {
-                void* p = spare_;
-                spare_ = nullptr;
-                return p;
+            for (Spare& s : spares_) {
+                if (s.memory && s.bytes >= rounded && s.bytes <= 2 * rounded) {
+                    void* p = s.memory;
+                    s = {};
+                    return p;
+                }
             }
-            // Otherwise it goes before the new block is taken, so that both
-            // are never held at once.
-            stale = spare_;
-            spare_ = nullptr;
+            // Otherwise they go before the new block is taken, so that the
+            // new and the old are never held at once.
+            for (size_t i = 0; i < kSpares; ++i) {
+                stale[i] = spares_[i].memory;
+                spares_[i] = {};
+            }
         }
-        std::free(stale);
+        for (void* p : stale) std::free(p);
         void* memory = std::aligned_alloc(kHugePage, rounded);
         if (!memory) return nullptr;
 #ifdef MADV_HUGEPAGE
@@ -69,10 +80,14 @@ public:
         void* stale = memory;
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            if (!spare_ || spareBytes_ < rounded) {
-                stale = spare_;
-                spare_ = memory;
-                spareBytes_ = rounded;
+            // An empty place, else the place of the smallest block if this
+            // one is larger.
+            Spare* place = &spares_[0];
+            for (Spare& s : spares_)
+                if (!s.memory || (place->memory && s.bytes < place->bytes)) place = &s;
+            if (!place->memory || place->bytes < rounded) {
+                stale = place->memory;
+                *place = {memory, rounded};
             }
         }
         std::free(stale);
@@ -81,8 +96,7 @@ public:
 private:
     static size_t Rounded(size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
     static inline std::mutex mutex_;
-    static inline void* spare_ = nullptr;
-    static inline size_t spareBytes_ = 0;
+    static inline Spare spares_[kSpares] = {};
 };
 
 // A JPEG file larger than this is refused before it is read into memory;

@@ -124,8 +124,8 @@ TEST_F(TextExits, EveryWayOutDrawsTheTypedText) {
 }
 
 // A box opened near the right or bottom edge lies whole on the surface the
-// user can see (the palette covers the panel's right end); the text is
-// still drawn at the press point. Away from the edges it opens as always.
+// user can see (the palette covers the panel's right end), and the text is
+// drawn where the box showed it. Away from the edges it opens as always.
 TEST_F(TextExits, TheBoxStaysWholeInView) {
     struct Case {
         int x, y;
@@ -146,7 +146,8 @@ TEST_F(TextExits, TheBoxStaysWholeInView) {
             form->Image1->geometry() & QRect(0, 0, form->Panel_Shikake->x(), form->Panel_Image->height());
         EXPECT_TRUE(seen.contains(box->geometry()));
         platform::Bitmap want(500, 500);
-        want.GetCanvas().TextOut(c.x, c.y - 8, kText);
+        // Where the box shows it: at the press point when the box is there.
+        want.GetCanvas().TextOut(c.box.left() - 6, c.box.top() - 4, kText);
         QTest::keyClick(box, Qt::Key_Return);
         EXPECT_EQ(Picture(), want.Image());
     }
