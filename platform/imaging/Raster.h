@@ -422,7 +422,7 @@ inline double DistanceToSegment(const QPointF& p, const QPointF& a, const QPoint
 // Points of a cubic Bezier curve, the start point excluded; parts that keep
 // away from `cull` (their control points do) become one chord.
 inline void FlattenCubic(const QPointF& p0, const QPointF& p1, const QPointF& p2, const QPointF& p3, const RectD& cull,
-                  std::vector<QPointF>& out, int depth = 0) {
+                         std::vector<QPointF>& out, int depth = 0) {
     const double l = std::min({p0.x(), p1.x(), p2.x(), p3.x()}), r = std::max({p0.x(), p1.x(), p2.x(), p3.x()});
     const double t = std::min({p0.y(), p1.y(), p2.y(), p3.y()}), b = std::max({p0.y(), p1.y(), p2.y(), p3.y()});
     // The curve lies within the hull of its control points: when they keep

@@ -30,7 +30,7 @@ struct PressCase {
     int code;
     int strokeKind;  // after the press
     int rigToolAfter;
-    bool anchorSet;  // FAnchor = press point
+    bool anchorSet;  // FDrag.Anchor = press point
     bool draws;      // the press itself changes the picture
     bool snapshot;   // FUndoState leaves 0
     bool textBox;    // Edit_X opened
