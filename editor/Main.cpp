@@ -314,7 +314,7 @@ void TForm_Main::FormCreate() {
 
     FUndoCurrent = {};
     FUndoPrevious = {};
-    FUndoState = 0;
+    FUndoState = kNoSnapshot;
 }
 
 void TForm_Main::FormShow() {

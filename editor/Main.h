@@ -221,7 +221,16 @@ public:
     // ---- undo ----
     platform::Snapshot FUndoCurrent;
     platform::Snapshot FUndoPrevious;
-    int32_t FUndoState = 0;
+    // How far the undo history reaches. One snapshot lasts only while an
+    // edit's snapshot is being taken; the first edit of a picture leaves
+    // two, the picture before it and after it. The values are the stored
+    // ones.
+    enum UndoState : int32_t {
+        kNoSnapshot = 0,
+        kOneSnapshot = 1,
+        kTwoSnapshots = 2,
+    };
+    UndoState FUndoState = kNoSnapshot;
 
     // The file dialogs (made on first use).
     QFileDialog* OpenPicDialog1();

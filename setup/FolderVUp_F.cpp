@@ -7,7 +7,7 @@
 
 TFolderVUpF::TFolderVUpF(QWidget* parent) : QDialog(parent) {
     setupUi(this);
-    SetUpStepWindow(this, parent);
+    SetUpForm(this, parent);
     connect(BitBtn1, &QPushButton::clicked, this, platform::Guarded([this] { BitBtn1Click(); }));
     connect(Btn_No, &QPushButton::clicked, this, platform::Guarded([this] { Btn_NoClick(); }));
     connect(ShellTreeView1, &platform::FolderTree::DblClick, this,

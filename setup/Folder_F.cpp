@@ -9,7 +9,7 @@
 
 TFolderF::TFolderF(QWidget* parent) : QDialog(parent) {
     setupUi(this);
-    SetUpStepWindow(this, parent);
+    SetUpForm(this, parent);
     connect(Btn_Defaurt, &QPushButton::clicked, this, platform::Guarded([this] { Btn_DefaurtClick(); }));
     connect(BitBtn1, &QPushButton::clicked, this, platform::Guarded([this] { BitBtn1Click(); }));
     connect(Btn_No, &QPushButton::clicked, this, platform::Guarded([this] { Btn_NoClick(); }));

@@ -110,7 +110,7 @@ const QStringList kAfterUpgrade = {
 TMainF::TMainF(QWidget* parent) : QWidget(parent) {
     setupUi(this);
     Label_Taitoru->setFont(platform::UiFont(21, true));
-    SetUpStepWindow(this, parent);
+    SetUpForm(this, parent);
     for (QWidget* b : {static_cast<QWidget*>(Btn_New), static_cast<QWidget*>(Btn_V_Up)}) {
         b->setMouseTracking(true);
         b->installEventFilter(this);

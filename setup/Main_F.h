@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "setup/StepWindow.h"
+#include "setup/FormCommon.h"
 #include "ui_Main_F.h"
 
 class QDialog;

@@ -5,11 +5,11 @@
 #include "platform/installer/Files.h"
 #include "setup/Installation.h"
 #include "setup/Main_F.h"
-#include "setup/StepWindow.h"
+#include "setup/FormCommon.h"
 
 TNewF::TNewF(QWidget* parent) : QDialog(parent) {
     setupUi(this);
-    SetUpStepWindow(this, parent);
+    SetUpForm(this, parent);
     connect(Btn_Inst, &QPushButton::clicked, this, platform::Guarded([this] { Btn_InstClick(); }));
     connect(Btn_NO, &QPushButton::clicked, this, platform::Guarded([this] { Btn_NOClick(); }));
     platform::Application::Guard([this] { FormCreate(); });

@@ -9,7 +9,7 @@
 #include "platform/core/Dialogs.h"
 #include "platform/installer/Files.h"
 #include "setup/Installation.h"
-#include "setup/StepWindow.h"
+#include "setup/FormCommon.h"
 
 using upgrade::Step;
 
@@ -21,7 +21,7 @@ TVUpF::TVUpF(QWidget* parent)
     Label1->setFont(platform::UiFont(16, true));
     Btn_V_Up->setFont(platform::UiFont(16, true));
     Btn_Close->setFont(platform::UiFont(16, true));
-    SetUpStepWindow(this, parent);
+    SetUpForm(this, parent);
     Memo1->installEventFilter(this);
 
     // An error that a handler does not catch goes to the application's error

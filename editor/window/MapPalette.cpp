@@ -51,7 +51,7 @@ void TForm_Main::Btn_Shikake_Or_PointClick() {
         S_Btn_Default->SetDown();
     }
     // The undo history starts afresh with the new picture.
-    FUndoState = 0;
+    FUndoState = kNoSnapshot;
     Btn_Undo_1->setEnabled(false);
     Btn_Undo_2->setEnabled(false);
     RefreshSizeLabel();

@@ -9,21 +9,21 @@
 #include "editor/window/Cursors.h"
 
 void TForm_Main::TakeUndoSnapshot() {
-    if (FUndoState == 0) {
+    if (FUndoState == kNoSnapshot) {
         FUndoCurrent = Image1->Picture().TakeSnapshot();
-        FUndoState = 1;
+        FUndoState = kOneSnapshot;
     }
-    Btn_Undo_1->setEnabled(FUndoState == 2);
-    Btn_Undo_2->setEnabled(FUndoState == 2);
-    if (FUndoState == 1 || FUndoState == 2) {
+    Btn_Undo_1->setEnabled(FUndoState == kTwoSnapshots);
+    Btn_Undo_2->setEnabled(FUndoState == kTwoSnapshots);
+    if (FUndoState == kOneSnapshot || FUndoState == kTwoSnapshots) {
         FUndoPrevious = FUndoCurrent;
         FUndoCurrent = Image1->Picture().TakeSnapshot();
-        FUndoState = 2;
+        FUndoState = kTwoSnapshots;
     }
 }
 
 void TForm_Main::Btn_Undo_1Click() {
-    if (FUndoState != 2) return;
+    if (FUndoState != kTwoSnapshots) return;
     FUndoCurrent = FUndoPrevious;
     Image1->RestoreSnapshot(FUndoCurrent);
     // The picture put back may be of another size (before a load or paste).
@@ -37,7 +37,7 @@ void TForm_Main::Btn_Undo_1MouseMove() { editor::Screen::SetCursor(editor::crDef
 void TForm_Main::ResetUndo() {
     FUndoCurrent = {};
     FUndoPrevious = {};
-    FUndoState = 0;
+    FUndoState = kNoSnapshot;
     Btn_Undo_1->setEnabled(false);
     Btn_Undo_2->setEnabled(false);
 }

@@ -196,7 +196,7 @@ TEST_F(DesktopTest, CommandLinePictureAtStart) {
                   QStringLiteral("BitMapのサイズ　%1 * %2").arg(c.size.width()).arg(c.size.height()));
         // A picture loaded is the first change: its snapshot is taken, and
         // undo waits for the next.
-        EXPECT_EQ(form->FUndoState, c.box ? 0 : 2);
+        EXPECT_EQ(form->FUndoState, c.box ? TForm_Main::kNoSnapshot : TForm_Main::kTwoSnapshots);
         EXPECT_FALSE(form->Btn_Undo_1->isEnabled());
         if (!c.box) {
             EXPECT_TRUE(boxes.empty());

@@ -30,7 +30,7 @@ struct PressCase {
     int code;
     int strokeKind;  // after the press
     int rigToolAfter;
-    bool anchorSet;  // FAnchor = press point
+    bool anchorSet;  // FDrag.Anchor = press point
     bool draws;      // the press itself changes the picture
     bool snapshot;   // FUndoState leaves 0
     bool textBox;    // Edit_X opened
@@ -78,7 +78,7 @@ TEST_F(DispatchTest, RigPressByToolCode) {
             EXPECT_EQ(form->FDrag.Anchor, (TPoint{120, 140}));
         }
         EXPECT_EQ(NonWhiteCount() != before, c.draws);
-        EXPECT_EQ(form->FUndoState != 0, c.snapshot);
+        EXPECT_EQ(form->FUndoState != TForm_Main::kNoSnapshot, c.snapshot);
         EXPECT_EQ(form->Edit_X->width() > 0, c.textBox);
         if (c.code >= 1 && c.code <= 12) {
             EXPECT_EQ(editor::Screen::Cursor(), editor::crDefault);

@@ -229,7 +229,7 @@ TEST_F(ErrorTexts, EachFailureGivesItsJapaneseText) {
          QStringLiteral("カーソル「Cursor_099」を読み込めません"), platform::BoxKind::Error},
         {"undo without a snapshot",
          [&] {
-             form->FUndoState = 2;
+             form->FUndoState = TForm_Main::kTwoSnapshots;
              form->FUndoPrevious = {};
              form->Btn_Undo_1->setEnabled(true);
              Click(form->Btn_Undo_1);

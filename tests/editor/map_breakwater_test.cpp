@@ -167,7 +167,7 @@ TEST_F(BreakwaterTest, ReleasePaintsTheBandWithItsOpenEdgesAndDivider) {
             EXPECT_EQ(PixelAt(p.x(), p.y()), Rgb(kGrey)) << p.x() << "," << p.y();
         // The preview was black; nothing of it is left.
         EXPECT_EQ(CountOf(Picture(), colors::Black), 0);
-        EXPECT_NE(form->FUndoState, 0);
+        EXPECT_NE(form->FUndoState, TForm_Main::kNoSnapshot);
         if (stateBefore == 2) {
             EXPECT_TRUE(form->Btn_Undo_2->isEnabled());
         }
@@ -206,7 +206,7 @@ TEST_F(BreakwaterTest, AClickPaintsACollapsedBandAndIsAnEdit) {
     const QImage before = Picture();
     Press(250, 250);
     Release(250, 250);
-    EXPECT_NE(form->FUndoState, 0);
+    EXPECT_NE(form->FUndoState, TForm_Main::kNoSnapshot);
     const QImage after = Picture();
     for (int y = 0; y < 500; ++y)
         for (int x = 0; x < 500; ++x)
@@ -221,7 +221,7 @@ TEST_F(BreakwaterTest, WithoutABandToolADragDrawsNothingAndIsNoEdit) {
     const QImage before = Picture();
     Drag({{100, 100}, {200, 150}, {250, 300}});
     EXPECT_EQ(Picture(), before);
-    EXPECT_EQ(form->FUndoState, 0);
+    EXPECT_EQ(form->FUndoState, TForm_Main::kNoSnapshot);
 }
 
 }  // namespace

@@ -237,7 +237,7 @@ TEST_F(LineSetTest, FreehandLineIsDrawnAsThePointerMovesAndEndsThere) {
     const QImage beforeRelease = Picture();
     Release(300, 300);
     EXPECT_EQ(Picture(), beforeRelease);
-    EXPECT_NE(form->FUndoState, 0);
+    EXPECT_NE(form->FUndoState, TForm_Main::kNoSnapshot);
     EXPECT_EQ(PixelAt(250, 250), Rgb(colors::White));
 }
 
@@ -249,7 +249,7 @@ TEST_F(LineSetTest, APressAndReleaseWithoutMovingIsAnEdit) {
         const QImage before = Picture();
         Press(250, 250);
         Release(250, 250);
-        EXPECT_NE(form->FUndoState, 0);
+        EXPECT_NE(form->FUndoState, TForm_Main::kNoSnapshot);
         if (k != 5 && k != 6) {
             EXPECT_EQ(Picture(), before);
         }  // arrow head and cross still show
@@ -257,7 +257,7 @@ TEST_F(LineSetTest, APressAndReleaseWithoutMovingIsAnEdit) {
     ChooseTool(0);
     Click(form->Button_Clear);
     Drag({{100, 100}, {200, 200}});
-    EXPECT_EQ(form->FUndoState, 0);
+    EXPECT_EQ(form->FUndoState, TForm_Main::kNoSnapshot);
 }
 
 }  // namespace

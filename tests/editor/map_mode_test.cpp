@@ -36,7 +36,7 @@ protected:
     }
 
     void ExpectUndoReset() {
-        EXPECT_EQ(form->FUndoState, 0);
+        EXPECT_EQ(form->FUndoState, TForm_Main::kNoSnapshot);
         EXPECT_FALSE(form->Btn_Undo_1->isEnabled());
         EXPECT_FALSE(form->Btn_Undo_2->isEnabled());
     }
@@ -213,7 +213,7 @@ TEST_F(MapPaletteTest, AChangeOfSetLeavesNoToolActiveThoughTheButtonStillLooksDo
     const QImage before = Picture();
     Drag({{100, 100}, {150, 120}, {200, 180}});
     EXPECT_EQ(Picture(), before);
-    EXPECT_EQ(form->FUndoState, 0);
+    EXPECT_EQ(form->FUndoState, TForm_Main::kNoSnapshot);
 }
 
 TEST_F(MapPaletteTest, EveryToolButtonShowsItsNameAndPreview) {

@@ -47,7 +47,7 @@ TEST_F(PartsSetTest, EachSymbolIsPlacedAtThePressAndIsAnEdit) {
         EXPECT_EQ(form->FDrag.DownPos, (platform::TPoint{230, 210}));
         Release(230, 210);
         EXPECT_EQ(DiffCount(Picture(), want.Image()), 0);
-        EXPECT_NE(form->FUndoState, 0);
+        EXPECT_NE(form->FUndoState, TForm_Main::kNoSnapshot);
         if (stateBefore != 0) {
             EXPECT_TRUE(form->Btn_Undo_2->isEnabled());
         }
@@ -103,7 +103,7 @@ TEST_F(PartsSetTest, TextBoxOpensAtThePressAndEnterDrawsTheText) {
     EXPECT_EQ(form->Edit_Y->font().pointSize(), 9);
     EXPECT_EQ(form->Edit_Y->palette().color(QPalette::Base), QColor(192, 220, 192));
     EXPECT_EQ(form->Edit_Y->cursor().shape(), Qt::IBeamCursor);
-    EXPECT_EQ(form->FUndoState, 0);  // nothing drawn yet
+    EXPECT_EQ(form->FUndoState, TForm_Main::kNoSnapshot);  // nothing drawn yet
 
     // A further press draws what was typed, as Enter would, and opens an
     // empty box at the new point.
@@ -131,7 +131,7 @@ TEST_F(PartsSetTest, TextBoxOpensAtThePressAndEnterDrawsTheText) {
     EXPECT_TRUE(form->S2_Btn0->isChecked());
     EXPECT_EQ(form->FMapTool, 108);  // the next press opens the box again
     EXPECT_EQ(editor::Screen::Cursor(), editor::crDefault);
-    EXPECT_NE(form->FUndoState, 0);
+    EXPECT_NE(form->FUndoState, TForm_Main::kNoSnapshot);
 
     Press(300, 300);
     Release(300, 300);
@@ -171,7 +171,7 @@ TEST_F(PartsSetTest, EnterOnAnEmptyBoxDrawsNothingButIsAnEdit) {
     Release(100, 100);
     PressEnterInTextBox();
     EXPECT_EQ(CountOf(Picture(), colors::White), 500 * 500);
-    EXPECT_NE(form->FUndoState, 0);
+    EXPECT_NE(form->FUndoState, TForm_Main::kNoSnapshot);
     EXPECT_EQ(form->Edit_Y->geometry(), QRect(0, 0, 0, 0));
 }
 
@@ -207,7 +207,7 @@ TEST_F(PartsSetTest, EraserLeavesWhiteDiscsOfItsSizeAndNoRedRing) {
             EXPECT_EQ(PixelAt(cx, 100 + r + 1), Rgb(kGrey));
         }
         EXPECT_EQ(PixelAt(120, 100), Rgb(kGrey));  // a gap between the discs
-        EXPECT_NE(form->FUndoState, 0);
+        EXPECT_NE(form->FUndoState, TForm_Main::kNoSnapshot);
     }
 }
 

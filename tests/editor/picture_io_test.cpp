@@ -607,7 +607,7 @@ TEST_F(PictureIOTest, ClearAfterALoadBringsBackABlankSurfaceAndDisablesUndo) {
     for (int y = 0; y < 500; y += 7)
         for (int x = 0; x < 500; x += 7) ASSERT_EQ(PixelAt(x, y), 0xFFFFFF) << x << "," << y;
     EXPECT_EQ(form->Label_Size->text(), SizeText(500, 500));
-    EXPECT_EQ(form->FUndoState, 0);
+    EXPECT_EQ(form->FUndoState, TForm_Main::kNoSnapshot);
     EXPECT_TRUE(form->FUndoCurrent.IsEmpty());
     EXPECT_FALSE(form->Btn_Undo_1->isEnabled());
     EXPECT_FALSE(form->Btn_Undo_2->isEnabled());

@@ -34,7 +34,7 @@ TEST_F(RodButtons, ChoosingDrawsTheTemplateAsAnEditOfItsOwn) {
         EXPECT_EQ(Differences(Picture(), want), "") << "drawn at once, over the picture";
         EXPECT_TRUE(form->Label_Buhin->text().isEmpty());
         EXPECT_EQ(editor::Screen::Cursor(), editor::crDefault);
-        EXPECT_EQ(form->FUndoState, 2) << "the template is an edit: its snapshot is taken";
+        EXPECT_EQ(form->FUndoState, TForm_Main::kTwoSnapshots) << "the template is an edit: its snapshot is taken";
         EXPECT_FALSE(form->Btn_Undo_1->isEnabled()) << "the first edit";
 
         Choose(c.code);

@@ -62,13 +62,13 @@ TEST_F(RigText, EnterInAnEmptyBox) {
     SetSurface(original);
     Choose(29);
     Press(200, 200);
-    ASSERT_EQ(form->FUndoState, 0);
+    ASSERT_EQ(form->FUndoState, TForm_Main::kNoSnapshot);
     Enter();
     EXPECT_EQ(Differences(Picture(), original), "");
     EXPECT_EQ(form->Edit_X->geometry(), QRect(0, 0, 0, 0));
     EXPECT_TRUE(form->S_Btn_Default->isChecked());
     EXPECT_EQ(editor::Screen::Cursor(), editor::crDefault);
-    EXPECT_EQ(form->FUndoState, 2);
+    EXPECT_EQ(form->FUndoState, TForm_Main::kTwoSnapshots);
     EXPECT_FALSE(form->FUndoCurrent.IsEmpty());
     EXPECT_EQ(form->FRigTool, 29);
 }

@@ -21,7 +21,7 @@ protected:
 
 TEST_F(UndoTest, FirstEditIsNotUndoable) {
     Edit(10, 10);
-    EXPECT_EQ(form->FUndoState, 2);
+    EXPECT_EQ(form->FUndoState, TForm_Main::kTwoSnapshots);
     EXPECT_FALSE(UndoEnabled());
     EXPECT_EQ(form->FUndoCurrent.ToImage(), form->FUndoPrevious.ToImage());
     form->Btn_Undo_1Click();  // even called directly it changes nothing visible
@@ -36,7 +36,7 @@ TEST_F(UndoTest, UndoAfterTheSecondEditRemovesOnlyIt) {
     EXPECT_EQ(PixelAt(10, 10), 0x000000);
     EXPECT_EQ(PixelAt(20, 20), 0xFFFFFF);
     EXPECT_FALSE(UndoEnabled());
-    EXPECT_EQ(form->FUndoState, 2);
+    EXPECT_EQ(form->FUndoState, TForm_Main::kTwoSnapshots);
     EXPECT_EQ(form->FUndoCurrent.ToImage(), form->FUndoPrevious.ToImage());
 }
 
@@ -107,7 +107,7 @@ TEST_F(UndoTest, ClearResetsTheHistory) {
     Edit(10, 10);
     Edit(20, 20);
     form->Button_ClearClick();
-    EXPECT_EQ(form->FUndoState, 0);
+    EXPECT_EQ(form->FUndoState, TForm_Main::kNoSnapshot);
     EXPECT_FALSE(UndoEnabled());
     EXPECT_TRUE(form->FUndoCurrent.IsEmpty());
     EXPECT_TRUE(form->FUndoPrevious.IsEmpty());

@@ -98,7 +98,7 @@ TEST_F(WindowTest, StartState) {
     EXPECT_EQ(form->Edit_Y->size(), QSize(0, 0));
     EXPECT_TRUE(form->S_Btn_Default->isChecked());
     EXPECT_EQ(form->FRigTool, 0);
-    EXPECT_EQ(form->FUndoState, 0);
+    EXPECT_EQ(form->FUndoState, TForm_Main::kNoSnapshot);
     EXPECT_EQ(form->FDrag.Stroke, editor::StrokeKind::None);
     // The rig palette lies in front of the point-map palette.
     const QObjectList& kids = form->children();
@@ -128,7 +128,7 @@ TEST_F(WindowTest, SpeedButtonsShowGlyphsOnlyExceptTheRods) {
 
 TEST_F(WindowTest, AnExceptionInAHandlerShowsTheErrorBoxAndTheWindowGoesOn) {
     // A missing snapshot makes the undo handler throw.
-    form->FUndoState = 2;
+    form->FUndoState = TForm_Main::kTwoSnapshots;
     form->FUndoPrevious = {};
     form->Btn_Undo_1->setEnabled(true);
     boxes.clear();

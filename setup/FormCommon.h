@@ -44,7 +44,7 @@ void FitLabels(QWidget* form);
 // `parent`'s window when that is shown (all of them have one size, so the
 // window below does not show around the one on top), else centred on the
 // screen.
-void SetUpStepWindow(QWidget* window, QWidget* parent);
+void SetUpForm(QWidget* window, QWidget* parent);
 
 // Runs `work` (which touches no widget) on a worker thread while `window`
 // stays painted; the user's input to the program waits until the work is

@@ -1,4 +1,4 @@
-#include "setup/StepWindow.h"
+#include "setup/FormCommon.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -69,7 +69,7 @@ void FitLabels(QWidget* form) {
     }
 }
 
-void SetUpStepWindow(QWidget* window, QWidget* parent) {
+void SetUpForm(QWidget* window, QWidget* parent) {
     window->setFont(platform::UiFont(16));
     window->setFixedSize(632, 446);
     FitLabels(window);
