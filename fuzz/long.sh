@@ -10,7 +10,8 @@
 #                    under fuzz/corpus/, keeping only inputs that add coverage
 # Prints per target the executions, the coverage (edges and features), the
 # size of the grown corpus and any crash. Crashing inputs are kept in
-# <corpus dir>/<target>-crashes/ and fail the run.
+# <corpus dir>/<target>-crashes/ and fail the run. SIGINT to a target's
+# process ends that target with its figures so far.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 RUNS="${FUZZ_RUNS:-10000000}"
@@ -30,7 +31,10 @@ for target in "${targets[@]}"; do
   echo "== building $bin"
   fuzz_build "$target" "$bin"
   echo "== running $target for $RUNS executions, corpus $corpus"
-  before=$(find "$crashes" -type f | wc -l)
+  # Faults are crash-, leak-, timeout- and oom- files; a slow-unit- file only
+  # says an input took long, which a busy machine also causes.
+  faults() { find "$crashes" -type f ! -name 'slow-unit-*' | wc -l; }
+  before=$(faults)
   start=$(date +%s)
   # The time limit per input is generous: the run may share a busy machine.
   result=0
@@ -42,10 +46,13 @@ for target in "${targets[@]}"; do
   cov=$(grep -o 'cov: [0-9]*' <<<"$last" | cut -d' ' -f2)
   ft=$(grep -o 'ft: [0-9]*' <<<"$last" | cut -d' ' -f2)
   files=$(find "$corpus" -type f | wc -l)
-  found=$(( $(find "$crashes" -type f | wc -l) - before ))
+  found=$(( $(faults) - before ))
   echo "$target: ${runs:-?} executions in ${took}s, edges (cov) ${cov:-?}, features (ft) ${ft:-?}," \
     "grown corpus $files files ($(du -sh "$corpus" | cut -f1)), crashes $found (log $log)"
-  if [ "$result" -ne 0 ] || [ "$found" -ne 0 ]; then
+  # 72: the target was interrupted (SIGINT); the figures above are those reached.
+  if [ "$result" -eq 72 ] && [ "$found" -eq 0 ]; then
+    echo "$target: interrupted after ${runs:-?} executions"
+  elif [ "$result" -ne 0 ] || [ "$found" -ne 0 ]; then
     echo "!! $target: the fuzzer stopped on a fault (exit $result); inputs in $crashes" >&2
     grep -E 'ERROR|SUMMARY|runtime error|Test unit written' "$log" | head -10 >&2 || true
     status=1
