@@ -13,7 +13,7 @@ void TForm_Main::OpenTextBox(QLineEdit* box, int X, int Y) {
     // its top edge lies about 10 pixels above it. Near an edge it is moved
     // in, to lie whole on the part of the surface that can be seen (the
     // palette covers the panel's right end): what is typed stays in view,
-    // and the text is drawn where it was seen (FAnchor moves with the box).
+    // and the text is drawn where it was seen (the anchor moves with the box).
     QRect r(X + 6, Y - 4, 150, 15);
     const QRect seen = Image1->geometry() & QRect(0, 0, Panel_Shikake->x() - Panel_Image->x(), Panel_Image->height());
     if (!seen.isEmpty()) {
@@ -23,7 +23,8 @@ void TForm_Main::OpenTextBox(QLineEdit* box, int X, int Y) {
         r.moveTop(std::max(r.top(), seen.top()));
     }
     box->setGeometry(r);
-    FAnchor = {FAnchor.X + r.left() - (X + 6), FAnchor.Y + r.top() - (Y - 4)};
+    TPoint& anchor = Drag().Anchor;
+    anchor = {anchor.X + r.left() - (X + 6), anchor.Y + r.top() - (Y - 4)};
     QFont f = box->font();
     f.setPointSize(9);
     box->setFont(f);
