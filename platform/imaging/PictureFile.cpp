@@ -12,6 +12,7 @@
 #include <mutex>
 #include <sys/mman.h>
 
+#include "platform/core/Cause.h"
 #include "platform/core/Error.h"
 #include "platform/imaging/BmpDecoder.h"
 #include "platform/imaging/FailureTexts.h"
@@ -176,7 +177,7 @@ QImage ReadJpegFrom(QFile* file, const QString& path, const JpegDecodeOptions& o
          size.height() > options.maxSide))
         throw Error(PictureTooLargeText(size.width(), size.height()));
     if (file->size() > kMaxJpegFileBytes)
-        throw Error(QStringLiteral("ファイルが大きすぎます（%1 MB）").arg(file->size() >> 20));
+        throw Error(Phrase(Cause::FileTooLarge) + QStringLiteral("（%1 MB）").arg(file->size() >> 20));
     // Mapped rather than copied where the file system allows it.
     if (uchar* mapped = file->map(0, file->size())) {
         struct Unmap {
