@@ -36,21 +36,14 @@ QString Offer(Step step) {
     }
 }
 
-// Why CATCHREC.FDB could not be opened, in a few words for the memo.
+// Why CATCHREC.FDB could not be opened, in a few words for the memo: the
+// cause's phrase, as any failure on a file is told.
 QString OpenFailureReason(platform::OpenFailure failure) {
-    switch (failure) {
-        case platform::OpenFailure::Missing: return QStringLiteral("ファイルがありません");
-        case platform::OpenFailure::InUse: return QStringLiteral("他のプログラムが使用中です");
-        case platform::OpenFailure::NotADatabase:
-            return QStringLiteral("データベースのファイルではないか、壊れています");
-        case platform::OpenFailure::ReadOnly: return QStringLiteral("書き込みできません");
-        case platform::OpenFailure::ClientLibrary:
-            return QStringLiteral("データベースのクライアントライブラリを読み込めません");
-        case platform::OpenFailure::OtherStructure:
-            return QStringLiteral("別の版のデータベースエンジンで作られたファイルです");
-        case platform::OpenFailure::Other: break;
-    }
-    return QStringLiteral("データベースのエラーです");
+    if (failure == platform::OpenFailure::ClientLibrary)
+        return QStringLiteral("データベースのクライアントライブラリを読み込めません");
+    const platform::Cause cause = platform::CauseOf(failure);
+    if (cause == platform::Cause::Other) return QStringLiteral("データベースのエラーです");
+    return platform::Phrase(cause);
 }
 
 // The same for the message box: what it is and what to do about it, with
@@ -120,23 +113,18 @@ struct FailureWords {
 
 FailureWords StatementFailureWords(platform::StatementFailure failure) {
     using F = platform::StatementFailure;
+    const QString why = platform::Phrase(platform::CauseOf(failure));
     switch (failure) {
-        case F::DiskFull:
-            return {platform::Phrase(platform::Cause::DiskFull),
-                    QStringLiteral("ディスクに空きを作ってから、もう一度やり直してください。")};
-        case F::NoPermission:
-            return {QStringLiteral("データベースを変更する権限がありません"),
-                    QStringLiteral("ファイルのアクセス権を確かめてください。")};
-        case F::InUse:
-            return {QStringLiteral("データベースを他のプログラムが使用中です"),
-                    QStringLiteral("そのプログラムを閉じてから、もう一度やり直してください。")};
+        case F::DiskFull: return {why, QStringLiteral("ディスクに空きを作ってから、もう一度やり直してください。")};
+        case F::NoPermission: return {why, QStringLiteral("ファイルのアクセス権を確かめてください。")};
+        case F::InUse: return {why, QStringLiteral("そのプログラムを閉じてから、もう一度やり直してください。")};
         case F::MissingObject:
             return {QStringLiteral("想定したデータベースではありません"),
                     QStringLiteral("「CATCHREC.FDB」に、あるはずの表や項目がありません。")};
         case F::ExistingObject:
             return {QStringLiteral("想定したデータベースではありません"),
                     QStringLiteral("追加する項目の一部が、既にデータベースにあります。")};
-        case F::Damaged: return {QStringLiteral("データベースが壊れている可能性があります"), QString()};
+        case F::Damaged: return {why, QString()};
         case F::Other: break;
     }
     return {};
@@ -238,7 +226,7 @@ Told Narration::Backup(const BackupResult& r) const {
         QString reason;
         if (f->outcome == FileBackup::InUse) {
             inUse = true;
-            reason = QStringLiteral("他のプログラムが使用中です");
+            reason = platform::Phrase(platform::Cause::InUse);
         }
         if (f->outcome == FileBackup::Failed) {
             failed << f->name;

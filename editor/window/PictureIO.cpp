@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <exception>
 #include <stdexcept>
 
@@ -421,9 +422,10 @@ bool TForm_Main::LoadPictureFile(const QString& path) {
     QImage picture;
     QString failure;
     QFile file(path);
+    errno = 0;
     if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
         // Not opened at all: the cause alone.
-        failure = platform::ReadFailureText(path, file.errorString());
+        failure = platform::ReadFailureText(path, errno);
     } else {
         file.close();
         platform::PictureKind kind = platform::ReadPictureKind(path);

@@ -3,53 +3,48 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStorageInfo>
-#include <cerrno>
+
+#include "platform/core/Cause.h"
 
 namespace platform {
 
 namespace {
 
-// The text Qt's file engine gives for `code` (it reports the system's
-// error number through qt_error_string).
-bool SaysErrno(const QString& systemText, int code) {
-    const QString expected = qt_error_string(code);
-    return !systemText.isEmpty() && !expected.isEmpty() && systemText.contains(expected);
-}
-
 QString Shown(const QString& path) { return QDir::toNativeSeparators(path); }
+
+// A cause for the message: no errno left by the call is still a failure.
+QString PhraseOf(Cause cause) { return Phrase(cause == Cause::None ? Cause::Other : cause); }
 
 }  // namespace
 
-QString ReadFailureText(const QString& path, const QString& systemText) {
+QString ReadFailureText(const QString& path, int errorCode) {
     const QFileInfo info(path);
-    if (info.isDir()) return QStringLiteral("「%1」はフォルダーです").arg(Shown(path));
-    if (!info.exists() || SaysErrno(systemText, ENOENT))
-        return QStringLiteral("ファイル「%1」が見つかりません").arg(Shown(path));
-    if (SaysErrno(systemText, EACCES) || SaysErrno(systemText, EPERM))
-        return QStringLiteral("ファイル「%1」を読む許可がありません").arg(Shown(path));
-    return QStringLiteral("ファイル「%1」を開けません").arg(Shown(path));
+    Cause cause = CauseOfErrno(errorCode);
+    if (info.isDir())
+        cause = Cause::IsADirectory;
+    else if (!info.exists())
+        cause = Cause::NotFound;
+    return QStringLiteral("ファイル「%1」を開けません（%2）").arg(Shown(path), PhraseOf(cause));
 }
 
-QString WriteFailureText(const QString& path, const QString& systemText, qint64 bytesNeeded) {
+QString WriteFailureText(const QString& path, int errorCode, qint64 bytesNeeded) {
     const QFileInfo info(path);
-    if (info.isDir()) return QStringLiteral("「%1」はフォルダーです").arg(Shown(path));
+    const auto cannotWrite = [&](Cause cause) {
+        return QStringLiteral("「%1」に書き込めません（%2）").arg(Shown(path), PhraseOf(cause));
+    };
+    if (info.isDir()) return cannotWrite(Cause::IsADirectory);
     const QFileInfo folder(info.absolutePath());
-    if (!folder.exists()) return QStringLiteral("保存先のフォルダー「%1」がありません").arg(Shown(folder.filePath()));
-    if (!folder.isDir()) return QStringLiteral("保存先「%1」はフォルダーではありません").arg(Shown(folder.filePath()));
-    const QString noRoom = QStringLiteral("ディスクの空きが足りないため、「%1」を書き込めません").arg(Shown(path));
-    if (SaysErrno(systemText, ENOSPC) || SaysErrno(systemText, EDQUOT)) return noRoom;
-    if (SaysErrno(systemText, EROFS))
-        return QStringLiteral("読み取り専用のディスクのため、「%1」を書き込めません").arg(Shown(path));
-    if (SaysErrno(systemText, EFBIG))
-        return QStringLiteral("ファイルの大きさの上限を超えるため、「%1」を書き込めません").arg(Shown(path));
-    if (SaysErrno(systemText, EACCES) || SaysErrno(systemText, EPERM))
-        return QStringLiteral("「%1」に書き込む許可がありません").arg(Shown(path));
-    // The system named no cause it knows (a write cut short says nothing):
-    // a disk with less room than the file needs is the likely one.
+    if (!folder.exists() || !folder.isDir())
+        return QStringLiteral("保存先のフォルダー「%1」を使えません（%2）")
+            .arg(Shown(folder.filePath()), Phrase(folder.exists() ? Cause::NotADirectory : Cause::NotFound));
+    const Cause cause = CauseOfErrno(errorCode);
+    if (cause != Cause::None && cause != Cause::Other) return cannotWrite(cause);
+    // The call named no cause it knows (a write cut short leaves none): a
+    // disk with less room than the file needs is the likely one.
     const QStorageInfo disk(folder.absoluteFilePath());
     if (bytesNeeded > 0 && disk.isValid() && disk.bytesAvailable() >= 0 && disk.bytesAvailable() < bytesNeeded)
-        return noRoom;
-    return QStringLiteral("「%1」に書き込めません").arg(Shown(path));
+        return cannotWrite(Cause::DiskFull);
+    return cannotWrite(cause);
 }
 
 }  // namespace platform

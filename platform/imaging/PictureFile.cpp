@@ -7,10 +7,12 @@
 #include <QSaveFile>
 #include <QtEndian>
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <mutex>
 #include <sys/mman.h>
 
+#include "platform/core/Cause.h"
 #include "platform/core/Error.h"
 #include "platform/imaging/BmpDecoder.h"
 #include "platform/imaging/FailureTexts.h"
@@ -175,7 +177,7 @@ QImage ReadJpegFrom(QFile* file, const QString& path, const JpegDecodeOptions& o
          size.height() > options.maxSide))
         throw Error(PictureTooLargeText(size.width(), size.height()));
     if (file->size() > kMaxJpegFileBytes)
-        throw Error(QStringLiteral("ファイルが大きすぎます（%1 MB）").arg(file->size() >> 20));
+        throw Error(Phrase(Cause::FileTooLarge) + QStringLiteral("（%1 MB）").arg(file->size() >> 20));
     // Mapped rather than copied where the file system allows it.
     if (uchar* mapped = file->map(0, file->size())) {
         struct Unmap {
@@ -185,9 +187,10 @@ QImage ReadJpegFrom(QFile* file, const QString& path, const JpegDecodeOptions& o
         } unmap{file, mapped};
         return DecodeJpeg(mapped, static_cast<size_t>(file->size()), options);
     }
-    if (!file->seek(0)) throw Error(ReadFailureText(path, file->errorString()));
+    errno = 0;
+    if (!file->seek(0)) throw Error(ReadFailureText(path, errno));
     const QByteArray data = file->readAll();
-    if (file->error() != QFileDevice::NoError) throw Error(ReadFailureText(path, file->errorString()));
+    if (file->error() != QFileDevice::NoError) throw Error(ReadFailureText(path, errno));
     return DecodeJpeg(reinterpret_cast<const unsigned char*>(data.constData()), static_cast<size_t>(data.size()),
                       options);
 }
@@ -286,13 +289,15 @@ bool PictureSizeAllowed(int64_t width, int64_t height) {
 
 QImage ReadBmpFile(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) throw Error(ReadFailureText(path, file.errorString()));
+    errno = 0;
+    if (!file.open(QIODevice::ReadOnly)) throw Error(ReadFailureText(path, errno));
     return ReadBmpFrom(&file, BmpDecodeOptions{kMaxPicturePixels});
 }
 
 QImage ReadJpegFile(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) throw Error(ReadFailureText(path, file.errorString()));
+    errno = 0;
+    if (!file.open(QIODevice::ReadOnly)) throw Error(ReadFailureText(path, errno));
     return ReadJpegFrom(&file, path, DefaultJpegOptions());
 }
 
@@ -304,7 +309,8 @@ PictureKind ReadPictureKind(const QString& path) {
 
 QImage ReadPictureFile(const QString& path, PictureKind assumed) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) throw Error(ReadFailureText(path, file.errorString()));
+    errno = 0;
+    if (!file.open(QIODevice::ReadOnly)) throw Error(ReadFailureText(path, errno));
     PictureKind kind = KindOf(file.peek(3));
     if (kind == PictureKind::Unknown) kind = assumed;
     if (kind == PictureKind::Jpeg) return ReadJpegFrom(&file, path, DefaultJpegOptions());
@@ -318,22 +324,25 @@ namespace {
 // over `path` only once complete: a failed save leaves any file there as it was.
 void WriteAtomically(const QImage& image, const QString& path, const char* format) {
     if (image.isNull()) throw Error(QStringLiteral("保存する画像がありません"));
-    if (QFileInfo(path).isDir()) throw Error(WriteFailureText(path, QString()));
+    if (QFileInfo(path).isDir()) throw Error(WriteFailureText(path, EISDIR));
     QSaveFile file(path);
     file.setDirectWriteFallback(false);
     // Room the file needs, at most: 32-bit pixels and headers.
     const qint64 bytes = image.sizeInBytes() + 4096;
-    if (!file.open(QIODevice::WriteOnly)) throw Error(WriteFailureText(path, file.errorString(), bytes));
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly)) throw Error(WriteFailureText(path, errno, bytes));
     QImageWriter writer(&file, format);
     if (!writer.write(image)) {
-        // The writer's own text is generic; the device's tells the cause,
-        // once what is still buffered has met the same fault.
+        // The writer says nothing of the cause; the system call that failed
+        // does, once what is still buffered has met the same fault.
+        errno = 0;
         file.flush();
-        const QString reason = file.errorString();
+        const int code = errno;
         file.cancelWriting();
-        throw Error(WriteFailureText(path, reason, bytes));
+        throw Error(WriteFailureText(path, code, bytes));
     }
-    if (!file.commit()) throw Error(WriteFailureText(path, file.errorString(), bytes));
+    errno = 0;
+    if (!file.commit()) throw Error(WriteFailureText(path, errno, bytes));
 }
 
 }  // namespace
@@ -342,17 +351,20 @@ void WriteBmpFile(const QImage& image, const QString& path) { WriteAtomically(im
 
 void WriteJpegFile(const QImage& image, const QString& path) {
     const QByteArray bytes = EncodeJpeg(image, 90);
-    if (QFileInfo(path).isDir()) throw Error(WriteFailureText(path, QString()));
+    if (QFileInfo(path).isDir()) throw Error(WriteFailureText(path, EISDIR));
     QSaveFile file(path);
     file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly)) throw Error(WriteFailureText(path, file.errorString(), bytes.size()));
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly)) throw Error(WriteFailureText(path, errno, bytes.size()));
+    errno = 0;
     if (file.write(bytes) != bytes.size()) {
         file.flush();
-        const QString reason = file.errorString();
+        const int code = errno;
         file.cancelWriting();
-        throw Error(WriteFailureText(path, reason, bytes.size()));
+        throw Error(WriteFailureText(path, code, bytes.size()));
     }
-    if (!file.commit()) throw Error(WriteFailureText(path, file.errorString(), bytes.size()));
+    errno = 0;
+    if (!file.commit()) throw Error(WriteFailureText(path, errno, bytes.size()));
 }
 
 void WritePngFile(const QImage& image, const QString& path) {

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QtEndian>
+#include <cerrno>
 
 #include "platform/core/Error.h"
 #include "platform/imaging/FailureTexts.h"
@@ -108,7 +109,8 @@ QImage Decode(QIODevice* device, QSize size) {
 
 QImage ReadPngFile(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) throw Error(ReadFailureText(path, file.errorString()));
+    errno = 0;
+    if (!file.open(QIODevice::ReadOnly)) throw Error(ReadFailureText(path, errno));
     if (!file.peek(kSignatureBytes).startsWith(QByteArray(kSignature, kSignatureBytes))) throw Error(InvalidPng());
     // The size comes from the header chunk, read here: no pixel memory for
     // a picture we refuse, and a size beyond what Qt's reader reports is
@@ -121,7 +123,7 @@ QImage ReadPngFile(const QString& path) {
     if (!PictureSizeAllowed(width, height)) throw Error(PictureTooLargeText(width, height));
     const QSize size{int(width), int(height)};
     AllowLargePictureReads();
-    if (!file.seek(0)) throw Error(ReadFailureText(path, file.errorString()));
+    if (!file.seek(0)) throw Error(ReadFailureText(path, errno));
     // Only the 16-bit kinds need the whole file at hand.
     if (uchar(ihdr[kSignatureBytes + 8 + 8]) == 16) {
         const Transparent16 t = FindTransparent16(file.readAll());
@@ -131,7 +133,7 @@ QImage ReadPngFile(const QString& path) {
             buffer.open(QIODevice::ReadOnly);
             return ApplyTransparent16(Decode(&buffer, size), t);
         }
-        if (!file.seek(0)) throw Error(ReadFailureText(path, file.errorString()));
+        if (!file.seek(0)) throw Error(ReadFailureText(path, errno));
     }
     QImage image = Decode(&file, size);
     if (!image.hasAlphaChannel()) {

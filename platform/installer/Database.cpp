@@ -255,6 +255,36 @@ StatementFailure ClassifyStatementFailure(const Status& status, const QByteArray
     return StatementFailure::Other;
 }
 
+}  // namespace
+
+Cause CauseOf(OpenFailure failure) {
+    switch (failure) {
+        case OpenFailure::Missing: return Cause::NotFound;
+        case OpenFailure::InUse: return Cause::InUse;
+        case OpenFailure::NotADatabase: return Cause::Damaged;
+        case OpenFailure::ReadOnly: return Cause::AccessDenied;
+        case OpenFailure::OtherStructure: return Cause::OtherVersion;
+        case OpenFailure::ClientLibrary:
+        case OpenFailure::Other: break;
+    }
+    return Cause::Other;
+}
+
+Cause CauseOf(StatementFailure failure) {
+    switch (failure) {
+        case StatementFailure::DiskFull: return Cause::DiskFull;
+        case StatementFailure::NoPermission: return Cause::AccessDenied;
+        case StatementFailure::InUse: return Cause::InUse;
+        case StatementFailure::Damaged: return Cause::Damaged;
+        case StatementFailure::MissingObject:
+        case StatementFailure::ExistingObject:
+        case StatementFailure::Other: break;
+    }
+    return Cause::Other;
+}
+
+namespace {
+
 void Check(const Api& api, const Status& status, const QByteArray& file = QByteArray()) {
     if (status.Failed()) throw StatementError(Message(api, status), ClassifyStatementFailure(status, file));
 }

@@ -24,6 +24,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/core/Cause.h"
 #include "platform/core/Error.h"
 
 namespace platform {
@@ -62,6 +63,12 @@ struct StructureVersion {
 // a header page (not a database file at all: the engine tells that itself).
 std::optional<StructureVersion> ReadStructureVersion(const QString& path);
 
+// The cause of a refused attachment, named as any failure on a file is:
+// Missing → NotFound, ReadOnly → AccessDenied, NotADatabase → Damaged,
+// OtherStructure → OtherVersion; a client library that cannot be loaded is
+// no cause on the file (Other).
+Cause CauseOf(OpenFailure failure);
+
 // What Database::Connect raises: the engine's own text, and the cause.
 class ConnectError : public Error {
 public:
@@ -87,6 +94,10 @@ enum class StatementFailure {
     Damaged,         // the file could not be read as a sound database
     Other,
 };
+
+// The cause of a failed statement, named as any failure on a file is; a
+// missing or existing table or column is no cause on the file (Other).
+Cause CauseOf(StatementFailure failure);
 
 // What statements and transactions raise: the engine's own text, and the
 // cause.

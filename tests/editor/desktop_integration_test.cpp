@@ -177,7 +177,7 @@ TEST_F(DesktopTest, CommandLinePictureAtStart) {
         {"missing.gif",
          {500, 500},
          platform::BoxKind::Message,
-         "ファイル「" + dir.filePath("missing.gif") + "」が見つかりません"},
+         "ファイル「" + dir.filePath("missing.gif") + "」を開けません（ファイルまたはフォルダーがありません）"},
         {"anim.gif", {500, 500}, platform::BoxKind::Message, QStringLiteral("対応していないフォーマットです")},
         // Read by content: a PNG named without extension; a photo stands.
         {"photo", {50, 20}, std::nullopt, {}},

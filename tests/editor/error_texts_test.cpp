@@ -161,15 +161,19 @@ TEST_F(ErrorTexts, EachFailureGivesItsJapaneseText) {
         // A file that cannot be opened at all: its cause alone. The bitmap
         // branch raises it into the application's error box, the others show
         // it in their own.
-        {"bmp not found", [&] { Load(d + "/none.bmp"); }, "ファイル「" + d + "/none.bmp」が見つかりません",
+        {"bmp not found", [&] { Load(d + "/none.bmp"); },
+         "ファイル「" + d + "/none.bmp」を開けません（ファイルまたはフォルダーがありません）",
          platform::BoxKind::Error},
-        {"bmp is a folder", [&] { Load(d + "/folder.bmp"); }, "「" + d + "/folder.bmp」はフォルダーです",
-         platform::BoxKind::Error},
-        {"jpeg not found", [&] { Load(d + "/none.jpg"); }, "ファイル「" + d + "/none.jpg」が見つかりません"},
-        {"jpeg is a folder", [&] { Load(d + "/album.jpg"); }, "「" + d + "/album.jpg」はフォルダーです"},
-        {"png not found", [&] { Load(d + "/none.png"); }, "ファイル「" + d + "/none.png」が見つかりません"},
+        {"bmp is a folder", [&] { Load(d + "/folder.bmp"); },
+         "ファイル「" + d + "/folder.bmp」を開けません（同じ名前のフォルダーがあります）", platform::BoxKind::Error},
+        {"jpeg not found", [&] { Load(d + "/none.jpg"); },
+         "ファイル「" + d + "/none.jpg」を開けません（ファイルまたはフォルダーがありません）"},
+        {"jpeg is a folder", [&] { Load(d + "/album.jpg"); },
+         "ファイル「" + d + "/album.jpg」を開けません（同じ名前のフォルダーがあります）"},
+        {"png not found", [&] { Load(d + "/none.png"); },
+         "ファイル「" + d + "/none.png」を開けません（ファイルまたはフォルダーがありません）"},
         {"jpeg without permission", [&] { Load(d + "/locked.jpg"); },
-         "ファイル「" + d + "/locked.jpg」を読む許可がありません"},
+         "ファイル「" + d + "/locked.jpg」を開けません（アクセスが拒否されました）"},
         // Not a picture of a kind the editor reads, or damaged: the fixed
         // line, the file, the cause.
         {"bmp damaged", [&] { Load(d + "/notes.bmp"); },
@@ -191,14 +195,15 @@ TEST_F(ErrorTexts, EachFailureGivesItsJapaneseText) {
         {"start-up: no picture", [&] { editor::OpenPictureAtStart(*form, d + "/notes.txt"); },
          kUnsupported + Named("notes.txt") + "BMP、JPEG、PNG のどれでもないファイルです"},
         {"start-up: not found", [&] { editor::OpenPictureAtStart(*form, d + "/gone.gif"); },
-         "ファイル「" + d + "/gone.gif」が見つかりません"},
+         "ファイル「" + d + "/gone.gif」を開けません（ファイルまたはフォルダーがありません）"},
         {"start-up: bmp not found", [&] { editor::OpenPictureAtStart(*form, d + "/gone.bmp"); },
-         "ファイル「" + d + "/gone.bmp」が見つかりません", platform::BoxKind::Error},
+         "ファイル「" + d + "/gone.bmp」を開けません（ファイルまたはフォルダーがありません）",
+         platform::BoxKind::Error},
         // Saves: the fixed line, then the cause.
         {"save: no such folder", [&] { Save(d + "/gone/x.bmp"); },
-         kFailed + "保存先のフォルダー「" + d + "/gone」がありません"},
+         kFailed + "保存先のフォルダー「" + d + "/gone」を使えません（ファイルまたはフォルダーがありません）"},
         {"save: folder is a file", [&] { Save(d + "/plain/x.bmp"); },
-         kFailed + "保存先「" + d + "/plain」はフォルダーではありません"},
+         kFailed + "保存先のフォルダー「" + d + "/plain」を使えません（パスの途中がフォルダーではありません）"},
         {"save: file size limit",
          [&] {
              getrlimit(RLIMIT_FSIZE, &savedLimit);
@@ -208,8 +213,7 @@ TEST_F(ErrorTexts, EachFailureGivesItsJapaneseText) {
              setrlimit(RLIMIT_FSIZE, &small);
              Save(d + "/big.bmp");
          },
-         kFailed + "ファイルの大きさの上限を超えるため、「" + d + "/big.bmp」を書き込めません",
-         platform::BoxKind::Message,
+         kFailed + "「" + d + "/big.bmp」に書き込めません（ファイルが大きすぎます）", platform::BoxKind::Message,
          [&] {
              setrlimit(RLIMIT_FSIZE, &savedLimit);
              signal(SIGXFSZ, SIG_DFL);
@@ -264,11 +268,10 @@ TEST(ErrorTextsAreJapanese, EveryRaisedTextApartFromNames) {
     for (auto kind : {platform::PictureKind::Bmp, platform::PictureKind::Jpeg, platform::PictureKind::Png})
         texts << platform::TruncatedPictureText(kind);
     texts << platform::PictureTooLargeText(40000, 40000) << platform::NoMemoryForPictureText(12000, 12000);
-    for (int code : {ENOENT, EACCES, EPERM, EISDIR, EIO, 0})
-        texts << platform::ReadFailureText(path, qt_error_string(code));
+    for (int code : {ENOENT, EACCES, EPERM, EISDIR, EIO, 0}) texts << platform::ReadFailureText(path, code);
     for (int code : {ENOSPC, EDQUOT, EROFS, EACCES, EFBIG, EIO, 0}) {
-        texts << platform::WriteFailureText(path, qt_error_string(code))
-              << platform::WriteFailureText(QStringLiteral("/no/such/folder/rig.bmp"), qt_error_string(code));
+        texts << platform::WriteFailureText(path, code)
+              << platform::WriteFailureText(QStringLiteral("/no/such/folder/rig.bmp"), code);
     }
     for (const auto& raise : std::vector<std::function<void()>>{[] { throw std::bad_alloc(); }, [] { throw 42; }}) {
         try {

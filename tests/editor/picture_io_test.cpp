@@ -457,9 +457,9 @@ TEST_F(PictureIOTest, LoadBranchFollowsSubstringsOfTheUpperCasedPath) {
             case Outcome::NotFound:
                 // The cause alone, in the branch's own box.
                 ASSERT_EQ(boxes.size(), 1u);
-                EXPECT_EQ(
-                    boxes[0].text,
-                    QStringLiteral("ファイル「%1」が見つかりません").arg(dir.filePath(QString::fromLatin1(c.file))));
+                EXPECT_EQ(boxes[0].text,
+                          QStringLiteral("ファイル「%1」を開けません（ファイルまたはフォルダーがありません）")
+                              .arg(dir.filePath(QString::fromLatin1(c.file))));
                 EXPECT_EQ(boxes[0].kind, platform::BoxKind::Message);
                 EXPECT_EQ(PixelAt(1, 1), 0xFF0000);
                 break;

@@ -4,8 +4,9 @@
 
 #include <cerrno>
 
-#include "platform/installer/Files.h"
 #include "platform/core/Cause.h"
+#include "platform/installer/Database.h"
+#include "platform/installer/Files.h"
 
 namespace platform {
 namespace {
@@ -26,8 +27,8 @@ TEST(CauseTest, ErrnoToCauseToPhrase) {
         {ENOSPC,       Cause::DiskFull,        "ディスクの空きが足りません",           true},
         {EDQUOT,       Cause::QuotaExceeded,   "ディスクの割り当てを超えました",       true},
         {EFBIG,        Cause::FileTooLarge,    "ファイルが大きすぎます",               true},
-        {EBUSY,        Cause::InUse,           "使用中です",                           false},
-        {EAGAIN,       Cause::InUse,           "使用中です",                           false},
+        {EBUSY,        Cause::InUse,           "他のプログラムが使用中です",           false},
+        {EAGAIN,       Cause::InUse,           "他のプログラムが使用中です",           false},
         {EISDIR,       Cause::IsADirectory,    "同じ名前のフォルダーがあります",       false},
         {ENOTDIR,      Cause::NotADirectory,   "パスの途中がフォルダーではありません", false},
         {EEXIST,       Cause::AlreadyExists,   "既に存在します",                       false},
@@ -48,6 +49,51 @@ TEST(CauseTest, ErrnoToCauseToPhrase) {
     EXPECT_EQ(CauseOfErrno(EXDEV), Cause::Other);
     EXPECT_TRUE(DescribeErrno(EXDEV).startsWith(QStringLiteral("エラー %1（").arg(EXDEV)));
     EXPECT_EQ(CauseOfErrno(0), Cause::None);
+}
+
+// The database layer's sorting of the engine's answers ends in the same
+// causes, so that a database that is in use, damaged or not writable is told
+// in the words a file in that state is.
+TEST(CauseTest, EngineAnswersNameTheSameCauses) {
+    struct OpenCase {
+        OpenFailure failure;
+        Cause cause;
+    };
+    const OpenCase opens[] = {
+        {OpenFailure::Missing, Cause::NotFound},
+        {OpenFailure::InUse, Cause::InUse},
+        {OpenFailure::NotADatabase, Cause::Damaged},
+        {OpenFailure::ReadOnly, Cause::AccessDenied},
+        {OpenFailure::OtherStructure, Cause::OtherVersion},
+        {OpenFailure::ClientLibrary, Cause::Other},
+        {OpenFailure::Other, Cause::Other},
+    };
+    for (const OpenCase& c : opens) {
+        SCOPED_TRACE(static_cast<int>(c.failure));
+        EXPECT_EQ(CauseOf(c.failure), c.cause);
+    }
+    struct StatementCase {
+        StatementFailure failure;
+        Cause cause;
+        int errnoOfTheSameCause;  // 0: none
+    };
+    const StatementCase statements[] = {
+        {StatementFailure::DiskFull, Cause::DiskFull, ENOSPC},
+        {StatementFailure::NoPermission, Cause::AccessDenied, EACCES},
+        {StatementFailure::InUse, Cause::InUse, EBUSY},
+        {StatementFailure::Damaged, Cause::Damaged, 0},
+        {StatementFailure::MissingObject, Cause::Other, 0},
+        {StatementFailure::ExistingObject, Cause::Other, 0},
+        {StatementFailure::Other, Cause::Other, 0},
+    };
+    for (const StatementCase& c : statements) {
+        SCOPED_TRACE(static_cast<int>(c.failure));
+        EXPECT_EQ(CauseOf(c.failure), c.cause);
+        if (c.errnoOfTheSameCause != 0)
+            EXPECT_EQ(Phrase(CauseOf(c.failure)), DescribeErrno(c.errnoOfTheSameCause)) << "one phrase per cause";
+    }
+    EXPECT_EQ(Phrase(Cause::Damaged), QStringLiteral("壊れているか、別の種類のファイルです"));
+    EXPECT_EQ(Phrase(Cause::OtherVersion), QStringLiteral("別のバージョンで作られたファイルです"));
 }
 
 }  // namespace

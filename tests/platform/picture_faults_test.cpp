@@ -78,10 +78,14 @@ bool BecomeOrdinaryUser() {
 }
 
 // A private 16 KiB disk at `dir`, seen by this process only.
-bool MountTinyDisk(const QString& dir) {
+enum class Disk { Own, Tiny, ReadOnly };
+
+// Mounts a 16 KB disk over `dir`, writable or not, seen by this process only.
+bool MountDisk(const QString& dir, Disk disk) {
     if (unshare(CLONE_NEWNS) != 0) return false;
     if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
-    return mount("tmpfs", dir.toLocal8Bit().constData(), "tmpfs", 0, "size=16k") == 0;
+    return mount("tmpfs", dir.toLocal8Bit().constData(), "tmpfs", disk == Disk::ReadOnly ? MS_RDONLY : 0, "size=16k") ==
+           0;
 }
 
 QImage Pattern(int w, int h) {
@@ -113,39 +117,41 @@ TEST(PictureFileErrors, EachCauseHasItsJapaneseText) {
         const char* name;
         std::function<void()> act;
         QString text;
-        bool inChild = false;  // as an ordinary user
-        bool onTinyDisk = false;
+        bool inChild = false;   // as an ordinary user
+        Disk disk = Disk::Own;  // mounted over d/disk
     };
     const std::vector<Case> cases = {
         {"read: not found", [&] { platform::ReadPictureFile(d + "/none.bmp", platform::PictureKind::Bmp); },
-         "ファイル「" + d + "/none.bmp」が見つかりません"},
+         "ファイル「" + d + "/none.bmp」を開けません（ファイルまたはフォルダーがありません）"},
         {"read: a folder", [&] { platform::ReadPictureFile(d + "/folder.bmp", platform::PictureKind::Bmp); },
-         "「" + d + "/folder.bmp」はフォルダーです"},
+         "ファイル「" + d + "/folder.bmp」を開けません（同じ名前のフォルダーがあります）"},
         {"read: no permission", [&] { platform::ReadPictureFile(d + "/secret.bmp", platform::PictureKind::Bmp); },
-         "ファイル「" + d + "/secret.bmp」を読む許可がありません", true},
+         "ファイル「" + d + "/secret.bmp」を開けません（アクセスが拒否されました）", true},
         {"read: text as JPEG", [&] { platform::ReadPictureFile(d + "/text.jpg", platform::PictureKind::Jpeg); },
          QStringLiteral("JPEG ファイルではないか、壊れています")},
         {"read: text as PNG", [&] { platform::ReadPictureFile(d + "/text.png", platform::PictureKind::Png); },
          QStringLiteral("PNG ファイルではないか、壊れています")},
         {"write: no such folder", [&] { platform::WriteBmpFile(picture, d + "/gone/x.bmp"); },
-         "保存先のフォルダー「" + d + "/gone」がありません"},
+         "保存先のフォルダー「" + d + "/gone」を使えません（ファイルまたはフォルダーがありません）"},
         {"write: a folder of that name", [&] { platform::WriteBmpFile(picture, d + "/folder.bmp"); },
-         "「" + d + "/folder.bmp」はフォルダーです"},
+         "「" + d + "/folder.bmp」に書き込めません（同じ名前のフォルダーがあります）"},
         {"write: no permission", [&] { platform::WritePngFile(picture, d + "/locked/x.png"); },
-         "「" + d + "/locked/x.png」に書き込む許可がありません", true},
+         "「" + d + "/locked/x.png」に書き込めません（アクセスが拒否されました）", true},
         {"write: disk full", [&] { platform::WriteBmpFile(picture, d + "/disk/x.bmp"); },
-         "ディスクの空きが足りないため、「" + d + "/disk/x.bmp」を書き込めません", false, true},
+         "「" + d + "/disk/x.bmp」に書き込めません（ディスクの空きが足りません）", false, Disk::Tiny},
+        {"write: read-only drive", [&] { platform::WriteJpegFile(picture, d + "/disk/x.jpg"); },
+         "「" + d + "/disk/x.jpg」に書き込めません（読み取り専用のドライブです）", false, Disk::ReadOnly},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QString text;
-        if (c.inChild || c.onTinyDisk) {
+        if (c.inChild || c.disk != Disk::Own) {
             const std::optional<QString> got = InChild([&]() -> std::optional<QString> {
-                if (c.onTinyDisk && !MountTinyDisk(d + "/disk")) return std::nullopt;
+                if (c.disk != Disk::Own && !MountDisk(d + "/disk", c.disk)) return std::nullopt;
                 if (c.inChild && !BecomeOrdinaryUser()) return std::nullopt;
                 QString t = ReadError(c.act);
                 // A failed write leaves nothing behind on the full disk.
-                if (c.onTinyDisk && !QDir(d + "/disk").isEmpty()) t += QStringLiteral(" <leftover file>");
+                if (c.disk != Disk::Own && !QDir(d + "/disk").isEmpty()) t += QStringLiteral(" <leftover file>");
                 return t;
             });
             if (!got) {

@@ -70,9 +70,9 @@ TEST(NarrationTest, OpenFailureNamesTheStepAndTheCause) {
          "「CATCHREC.FDB」は他のプログラムが使用中です。"},
         {platform::OpenFailure::NotADatabase,
          {},
-         "データベースのファイルではないか、壊れています",
+         "壊れているか、別の種類のファイルです",
          "「CATCHREC.FDB」はデータベースとして開けません。"},
-        {platform::OpenFailure::ReadOnly, {}, "書き込みできません", "「CATCHREC.FDB」に書き込めません。"},
+        {platform::OpenFailure::ReadOnly, {}, "アクセスが拒否されました", "「CATCHREC.FDB」に書き込めません。"},
         {platform::OpenFailure::OtherStructure, platform::StructureVersion{true, 13, 1},
          "Firebird 5 のデータベースです", "「CATCHREC.FDB」は Firebird 5 で作られたデータベースです（ODS 13.1）。"},
     };
@@ -113,7 +113,7 @@ TEST(NarrationTest, FailedStatementSaysWhatFailedWhyAndWhatIsLeft) {
         {Step::AddFields, F::DiskFull, L::Nothing, "フィールドの追加失敗しました。",
          "フィールド追加ができませんでした（ディスクの空きが足りません）。\nデータベースは変更前のままです。"},
         {Step::AddFields, F::InUse, L::Unknown, "フィールドの追加失敗しました。",
-         "フィールド追加ができませんでした（データベースを他のプログラムが使用中です）。\n"
+         "フィールド追加ができませんでした（他のプログラムが使用中です）。\n"
          "データベースが変更前のままか、確かめられませんでした。"},
         {Step::CreateTable, F::ExistingObject, L::Change, "テーブルの追加失敗しました。",
          "テーブル追加ができませんでした（想定したデータベースではありません）。\n"

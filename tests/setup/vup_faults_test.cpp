@@ -58,7 +58,7 @@ TEST_F(VUpTest, UnopenableDatabase) {
              return memoInPlace();
          },
          "「CATCHREC.FDB」はデータベースとして開けません。", "not a valid database",
-         "データベースのファイルではないか、壊れています", goodDatabase},
+         "壊れているか、別の種類のファイルです", goodDatabase},
         {"cut short",
          [&] {
              MakeInstallation(false, false, true);
@@ -67,9 +67,9 @@ TEST_F(VUpTest, UnopenableDatabase) {
              return true;
          },
          "「CATCHREC.FDB」はデータベースとして開けません。", "File size is less than expected",
-         "データベースのファイルではないか、壊れています", goodDatabase},
-        {"missing", memoInPlace, "「CATCHREC.FDB」が見つかりません。", "CATCHREC.FDB", "ファイルがありません",
-         [&] { MakeInstallation(false, false, false); }},
+         "壊れているか、別の種類のファイルです", goodDatabase},
+        {"missing", memoInPlace, "「CATCHREC.FDB」が見つかりません。", "CATCHREC.FDB",
+         "ファイルまたはフォルダーがありません", [&] { MakeInstallation(false, false, false); }},
         {"held open by another process",
          [&] {
              MakeInstallation(false, false, true);
@@ -82,7 +82,7 @@ TEST_F(VUpTest, UnopenableDatabase) {
              MakeInstallation(false, false, true);
              return MakeReadOnly(catchRec);
          },
-         "「CATCHREC.FDB」に書き込めません。", "no permission for read-write access", "書き込みできません",
+         "「CATCHREC.FDB」に書き込めません。", "no permission for read-write access", "アクセスが拒否されました",
          [&] { MakeWritable(catchRec); }},
         {"client library missing",
          [&] {
@@ -202,7 +202,7 @@ TEST_F(VUpTest, StepButtonsTellTheOpenFailure) {
         EXPECT_EQ(boxes_[1].kind, platform::BoxKind::Error);
         EXPECT_EQ(AfterStep(boxes_[1].text), AfterStep(boxes_[0].text));
         EXPECT_TRUE(AfterStep(boxes_[1].text).startsWith(QStringLiteral("「CATCHREC.FDB」に書き込めません。")));
-        EXPECT_EQ(NewLines(), (OpenFailed("書き込みできません") + c.lines));
+        EXPECT_EQ(NewLines(), (OpenFailed("アクセスが拒否されました") + c.lines));
         EXPECT_EQ(Enabled(), c.enabled);
 
         MakeWritable(catchRec);
@@ -230,7 +230,7 @@ TEST_F(VUpTest, CatchRecordDatabaseMissing) {
               (QStringList{QStringLiteral("手動で「CATCHREC.FDB」ファイルを \\Back　にバックアップしてください"), kSep,
                            QStringLiteral("データベースのフィールドをチェックします。"), QString()}));
     Click("Btn_DBCheck");
-    EXPECT_EQ(NewLines(), (OpenFailed("ファイルがありません") + QStringList{kCheckImpossible, kSep}));
+    EXPECT_EQ(NewLines(), (OpenFailed("ファイルまたはフォルダーがありません") + QStringList{kCheckImpossible, kSep}));
     EXPECT_EQ(boxes_.size(), 2u);
     CloseWindow();
     EXPECT_EQ(FilesIn(inst_), (QStringList{QStringLiteral("Back"), QStringLiteral("TIDEJOURNAL.FDB"),

@@ -146,16 +146,16 @@ TEST_F(VUpSafetyTest, FailedStepLeadsWithAJapaneseLine) {
         {"disk full", OldFishData(), fail("commit_retaining", ENOSPC),
          "フィールド追加ができませんでした（ディスクの空きが足りません）。", "No space left on device"},
         {"no permission", OldFishData(), fail("execute", EACCES),
-         "フィールド追加ができませんでした（データベースを変更する権限がありません）。", "Permission denied"},
+         "フィールド追加ができませんでした（アクセスが拒否されました）。", "Permission denied"},
         {"in use", OldFishData(), fail("commit_retaining", EAGAIN),
-         "フィールド追加ができませんでした（データベースを他のプログラムが使用中です）。", "lock"},
+         "フィールド追加ができませんでした（他のプログラムが使用中です）。", "lock"},
         {"some of the columns there already",
          OldFishData() << QStringLiteral("alter table FISH_DATA add TIME2_L integer"),
          {},
          "フィールド追加ができませんでした（想定したデータベースではありません）。",
          "TIME2_L"},
         {"unreadable page", OldFishData(), fail("execute", EIO),
-         "フィールド追加ができませんでした（データベースが壊れている可能性があります）。", "Input/output error"},
+         "フィールド追加ができませんでした（壊れているか、別の種類のファイルです）。", "Input/output error"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
