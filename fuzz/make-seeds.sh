@@ -60,4 +60,24 @@ png("grey16_key.png", 3, 2, 16, 0, [struct.pack(">HHH", 0x8080, 7, 0x8081)] * 2,
 png("grey1_interlaced.png", 9, 9, 1, 0, [bytes([0xAA, 0x80])] * 9, interlace=1)
 PY
 
+# Photos as phones write them: the baseline picture with an Exif orientation
+# tag in either byte order, a mirrored one, and a tag whose entry points past
+# the end of its block.
+python3 - "$SEEDS/jpeg" <<'PY'
+import struct, sys
+out = sys.argv[1]
+base = open(f"{out}/baseline.jpg", "rb").read()
+def exif(name, order, orientation, count=1, ifd_entries=None):
+    e = "<" if order == b"II" else ">"
+    entries = ifd_entries if ifd_entries is not None else [(0x0112, 3, count, struct.pack(e + "HH", orientation, 0))]
+    ifd = struct.pack(e + "H", len(entries)) + b"".join(struct.pack(e + "HHI", t, ty, n) + v for t, ty, n, v in entries)
+    tiff = order + struct.pack(e + "HI", 42, 8) + ifd + struct.pack(e + "I", 0)
+    body = b"Exif\0\0" + tiff
+    open(f"{out}/{name}", "wb").write(base[:2] + b"\xff\xe1" + struct.pack(">H", len(body) + 2) + body + base[2:])
+exif("exif_6_intel.jpg", b"II", 6)
+exif("exif_8_motorola.jpg", b"MM", 8)
+exif("exif_5_mirrored.jpg", b"II", 5)
+exif("exif_entry_past_end.jpg", b"MM", 0, ifd_entries=[(0x0112, 3, 4, struct.pack(">I", 0xFFF0))])
+PY
+
 ls "$SEEDS"/* | wc -l
