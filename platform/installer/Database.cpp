@@ -393,7 +393,9 @@ std::optional<StructureVersion> ReadStructureVersion(const QString& path) {
     // The header page begins with the page header (type 1 for the header
     // page); the version word stands at byte 18, little-endian, its top bit
     // marking a Firebird file. The minor version follows the fixed part of
-    // the header: at byte 62 up to structure 12, at byte 64 from 13 on.
+    // the header: at byte 62 up to structure 11 (after the implementation
+    // word), at byte 64 from 12 on (after the CPU, OS, compiler and
+    // compatibility bytes).
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
     const QByteArray head = file.read(66);
@@ -407,7 +409,7 @@ std::optional<StructureVersion> ReadStructureVersion(const QString& path) {
     v.firebird = (version & 0x8000) != 0;
     v.major = version & 0x7FFF;
     if (v.major == 0) return std::nullopt;
-    v.minor = word(v.major >= 13 ? 64 : 62);
+    v.minor = word(v.major >= 12 ? 64 : 62);
     return v;
 }
 

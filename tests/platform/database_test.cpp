@@ -375,3 +375,59 @@ TEST_F(DatabaseTest, FailedChangeIsUndoneSoThatItCanBeTriedAgain) {
     Run(q, QStringLiteral("select TIME1_L, TIME1_T from FISH_DATA"), true);
     EXPECT_TRUE(q.IsOpen());
 }
+
+// The structure version read from header pages that engines other than ours
+// wrote: the first bytes of two public databases of FirebirdSQL/firebird-qa
+// (databases/core1331.fdb, written by Firebird 2.0, and
+// core_6023-ods-11_2.fdb from files/core_6023-ods-11_2-fdb.zip, written by
+// Firebird 2.5), and of a file our own engine makes. The reader agrees with
+// the engines' layout, not only with the test that patches a header.
+TEST_F(DatabaseTest, StructureVersionFromRealHeaderPages) {
+    const unsigned char kFirebird20[] = {
+        0x01, 0x00, 0x39, 0x30, 0xfb, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+        0x10, 0x0b, 0x80, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xb2, 0x03, 0x00, 0x00, 0xb3, 0x03,
+        0x00, 0x00, 0xb4, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0xd4, 0x00, 0x00, 0x9e, 0xfa, 0x79,
+        0x1f, 0xdf, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x13, 0x00, 0x00, 0x00, 0x00, 0x00};
+    const unsigned char kFirebird25[] = {
+        0x01, 0x00, 0x39, 0x30, 0xa3, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+        0x10, 0x0b, 0x80, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x9a, 0x00, 0x00, 0x00, 0x9b, 0x00,
+        0x00, 0x00, 0x9b, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x01, 0x92, 0xe6, 0x00, 0x00, 0x90, 0x38, 0x87,
+        0x2d, 0x06, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x1a, 0x00, 0x02, 0x00, 0x02, 0x00};
+    {
+        Database db;
+        Transaction tr(&db);
+        MakeDatabase(db, tr, QStringLiteral("ours.fdb"));
+        db.Disconnect();
+    }
+    const auto write = [this](const char* name, const unsigned char* bytes, size_t size) {
+        QFile f(PathOf(QString::fromLatin1(name)));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(reinterpret_cast<const char*>(bytes), qint64(size));
+        return f.fileName();
+    };
+    struct Case {
+        QString path;
+        int major, minor;
+        const char* engine;
+        bool supported;
+    } cases[] = {
+        {write("fb20.fdb", kFirebird20, sizeof kFirebird20), 11, 0, "Firebird 2.0", false},
+        {write("fb25.fdb", kFirebird25, sizeof kFirebird25), 11, 2, "Firebird 2.5", false},
+        {PathOf(QStringLiteral("ours.fdb")), 12, 0, "Firebird 3", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.engine);
+        const std::optional<platform::StructureVersion> v = platform::ReadStructureVersion(c.path);
+        ASSERT_TRUE(v.has_value());
+        EXPECT_TRUE(v->firebird);
+        EXPECT_EQ(v->major, c.major);
+        EXPECT_EQ(v->minor, c.minor);
+        EXPECT_EQ(v->EngineName(), QString::fromLatin1(c.engine));
+        EXPECT_EQ(v->Supported(), c.supported);
+    }
+    // Cut short before the minor version, or not beginning with a header
+    // page: no version, the engine tells what the file is.
+    EXPECT_FALSE(platform::ReadStructureVersion(write("short.fdb", kFirebird25, 40)).has_value());
+    const unsigned char notHeader[66] = {7};
+    EXPECT_FALSE(platform::ReadStructureVersion(write("data.fdb", notHeader, sizeof notHeader)).has_value());
+}

@@ -15,7 +15,7 @@ void PatchStructure(const QString& path, int major, int minor) {
     const int version = 0x8000 | major;
     bytes[18] = char(version & 0xFF);
     bytes[19] = char(version >> 8);
-    const int at = major >= 13 ? 64 : 62;
+    const int at = major >= 12 ? 64 : 62;
     bytes[at] = char(minor & 0xFF);
     bytes[at + 1] = char(minor >> 8);
     WriteBytes(path, bytes);
