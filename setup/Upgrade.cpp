@@ -120,6 +120,11 @@ void Runner::Release() noexcept {
     }
 }
 
+void Runner::LetGo() noexcept {
+    query_.CloseQuietly();
+    Release();
+}
+
 OpenResult Runner::EnsureOpen() {
     OpenResult r;
     if (db_.Connected()) return r;
@@ -319,6 +324,10 @@ CheckResult Runner::Check() {
     lastCheck_ = r.found;
     completed_ = r.found.Complete();
     Advance(Step::Check);
+    // No step of this window needs the database any more (it is up to date,
+    // or not a catch-record database at all): the file is free for other
+    // programs at once, not only when the window closes.
+    if (StepsAfterCheck(r.found).empty()) LetGo();
     return r;
 }
 
@@ -381,6 +390,7 @@ RecheckResult Runner::Recheck() {
     if (completed_) {
         available_.erase(Step::Start);
         available_.erase(Step::Recheck);
+        LetGo();
     }
     return r;
 }

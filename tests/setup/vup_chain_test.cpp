@@ -144,8 +144,10 @@ TEST_P(VUpChainTest, WholeChain) {
                                            : QStringLiteral("アップデートは終了しました。"),
                                kSep}));
 
-        CloseWindow();
+        // Once done, the file is free for other programs while the window
+        // is still open.
         const Snapshot after = Look(catchRec);
+        CloseWindow();
         EXPECT_EQ(after.fishData, UpgradedFishDataColumns());
         EXPECT_EQ(after.syubetu, (QStringList{QStringLiteral("S00_NO 8 0 0 -"), QStringLiteral("S01_SYUBETU 37 20 0 -")}));
         EXPECT_EQ(after.syubetuCount, QStringList{QStringLiteral("0")});

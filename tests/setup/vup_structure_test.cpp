@@ -135,6 +135,9 @@ TEST_F(VUpTest, DatabaseWithoutFishData) {
         EXPECT_EQ(Enabled(), "Btn_V_Up Btn_Close");
         EXPECT_FALSE(Window().UpgradeCompleted());
         EXPECT_FALSE(QFile::exists(Inst(QStringLiteral("TIDEJOURNAL.FDB")))) << "nothing copied in";
+        // Nothing is left to do with it here: another program may open it
+        // while the window is still open.
+        EXPECT_EQ(Isql(catchRec, tables) + Isql(catchRec, ColumnsSql(QStringLiteral("OTHER_DATA"))), before);
         CloseWindow();
         EXPECT_EQ(Isql(catchRec, tables) + Isql(catchRec, ColumnsSql(QStringLiteral("OTHER_DATA"))), before);
     }
