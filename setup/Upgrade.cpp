@@ -120,11 +120,6 @@ void Runner::Release() noexcept {
     }
 }
 
-void Runner::LetGo() noexcept {
-    query_.CloseQuietly();
-    Release();
-}
-
 OpenResult Runner::EnsureOpen() {
     OpenResult r;
     if (db_.Connected()) return r;
@@ -327,7 +322,7 @@ CheckResult Runner::Check() {
     // No step of this window needs the database any more (it is up to date,
     // or not a catch-record database at all): the file is free for other
     // programs at once, not only when the window closes.
-    if (StepsAfterCheck(r.found).empty()) LetGo();
+    if (StepsAfterCheck(r.found).empty()) Release();
     return r;
 }
 
@@ -390,7 +385,7 @@ RecheckResult Runner::Recheck() {
     if (completed_) {
         available_.erase(Step::Start);
         available_.erase(Step::Recheck);
-        LetGo();
+        Release();
     }
     return r;
 }

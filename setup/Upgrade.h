@@ -201,10 +201,9 @@ public:
 
 private:
     OpenResult EnsureOpen();
-    // Lets go of the database; a failure to detach is of no use to anyone.
+    // Lets go of the database, its open statement closed with it; a failure
+    // to detach is of no use to anyone.
     void Release() noexcept;
-    // Closes the statement and lets go, when no step left needs the file.
-    void LetGo() noexcept;
     void SetStatement(const QString& sql);
     // Runs a select; the failure when it raised one.
     std::optional<platform::StatementError> TestSelect(const QString& sql);
