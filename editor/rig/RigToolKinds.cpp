@@ -6,7 +6,6 @@
 #include <cstdlib>
 
 #include "editor/rig/RodTemplates.h"
-#include "editor/rig/Stamps.h"
 #include "editor/rig/ToolCodes.h"
 #include "editor/tools/ArrowHead.h"
 #include "platform/imaging/Canvas.h"
@@ -214,9 +213,9 @@ void TextTool::TextEntered(ToolEnvironment& env, const QString& text) {
 
 // ------------------------------------------------------ stamps and rods
 
-void StampTool::Press(ToolEnvironment& env, int code, TPoint) {
+void StampTool::Press(ToolEnvironment& env, int, TPoint) {
     const TPoint down = env.Drag().DownPos;
-    DrawRigStamp(env.ToolCanvas(), code, down.X, down.Y);
+    stamp_(env.ToolCanvas(), down.X, down.Y);
     env.BackToArrow();
     env.CommitEdit();
 }

@@ -4,6 +4,9 @@
 // chosen tool's, and tells tools of one kind apart (thin or thick, the arc's
 // direction, the stamp's part).
 
+#include <memory>
+
+#include "editor/rig/Stamps.h"
 #include "editor/tools/Tool.h"
 
 namespace editor {
@@ -56,9 +59,21 @@ public:
 // A part stamped where the button went down; the tool is then dropped.
 class StampTool : public Tool {
 public:
+    explicit StampTool(StampRoutine stamp) : stamp_(stamp) {}
     void Press(ToolEnvironment& env, int code, TPoint at) override;
     void Move(ToolEnvironment& env, int code, TPoint at) override;
+
+    StampRoutine Routine() const { return stamp_; }
+
+private:
+    StampRoutine stamp_;
 };
+
+// How a row of the tool table makes the stamp tool of its part.
+template <StampRoutine Stamp>
+std::unique_ptr<Tool> MakeStampTool() {
+    return std::make_unique<StampTool>(Stamp);
+}
 
 // A rod drawn, as an edit of its own, when its button is pressed; a press on
 // the surface then only ends the tool.

@@ -3,7 +3,6 @@
 #include <array>
 
 #include "editor/tools/Figures.h"
-#include "editor/rig/RigTools.h"
 
 namespace editor {
 
@@ -143,15 +142,6 @@ void Draw_H_B_Hari_Mirror(Canvas& c, int X, int Y) {
 
 void Draw_V_B_Hari_Mirror(Canvas& c, int X, int Y) {
     DrawHook(c, X, Y, 2, {{{0, 0}, {0, 2}, {10, 14}, {10, 24}, {6, 28}, {2, 28}, {-2, 24}, {-2, 20}}});
-}
-
-bool IsRigStampCode(int code) {
-    const RigToolRow* row = FindRigTool(code);
-    return row && row->stamp;
-}
-
-void DrawRigStamp(Canvas& c, int code, int x, int y) {
-    if (IsRigStampCode(code)) FindRigTool(code)->stamp(c, x, y);
 }
 
 }  // namespace editor

@@ -16,6 +16,9 @@
 
 namespace editor {
 
+// Every part routine has this shape.
+using StampRoutine = void (*)(platform::Canvas& c, int X, int Y);
+
 // Swivels (codes 1-4).
 void Draw_V_Sarukan(platform::Canvas& c, int X, int Y);      // 1 small, vertical
 void Draw_H_Sarukan(platform::Canvas& c, int X, int Y);      // 2 small, horizontal
@@ -39,12 +42,5 @@ void Draw_H_M_Hari_Mirror(platform::Canvas& c, int X, int Y);  // 31 small, bend
 void Draw_V_M_Hari_Mirror(platform::Canvas& c, int X, int Y);  // 32 small, hanging, shank right
 void Draw_H_B_Hari_Mirror(platform::Canvas& c, int X, int Y);  // 33 large, bend left
 void Draw_V_B_Hari_Mirror(platform::Canvas& c, int X, int Y);  // 34 large, hanging, shank right
-
-// True for the rig tool codes that stamp a part (1-12 and 31-34): the
-// Stamp rows of RigTools.h.
-bool IsRigStampCode(int code);
-
-// Stamps the part of rig tool `code` at (x, y); any other code draws nothing.
-void DrawRigStamp(platform::Canvas& c, int code, int x, int y);
 
 }  // namespace editor

@@ -6,26 +6,23 @@
 
 #include "platform/core/Dialogs.h"
 #include "platform/core/Error.h"
+#include "platform/core/Title.h"
 
 namespace platform {
-
-namespace {
-QString g_title;
-}
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     InstallUiFont();  // after the font substitutions, which it installs
     InstallQtTranslations();
 }
 
-void Application::SetTitle(const QString& title) { g_title = title; }
+void Application::SetTitle(const QString& title) { SetProgramTitle(title); }
 
-QString Application::Title() { return g_title; }
+QString Application::Title() { return ProgramTitle(); }
 
 void Application::ShowException(const QString& message) {
     MessageBoxRequest r;
     r.kind = BoxKind::Error;
-    r.caption = g_title;
+    r.caption = ProgramTitle();
     r.text = message;
     r.buttons = {QStringLiteral("OK")};
     ShowMessageBox(r);

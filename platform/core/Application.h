@@ -20,9 +20,7 @@ class Application : public QApplication {
 public:
     Application(int& argc, char** argv);
 
-    // The program's title, for the code that shows it (plain message boxes,
-    // the error box). It is not Qt's application display name: on X11 Qt
-    // would append that to the title of every window.
+    // The program's title (Title.h), for the code that shows it.
     static void SetTitle(const QString& title);
     static QString Title();
 

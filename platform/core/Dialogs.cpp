@@ -5,7 +5,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "platform/core/Application.h"
+#include "platform/core/Title.h"
 
 namespace platform {
 
@@ -50,7 +50,7 @@ int ShowMessageBox(const MessageBoxRequest& request, QWidget* parent) {
 void ShowMessage(const QString& text, QWidget* parent) {
     MessageBoxRequest r;
     r.kind = BoxKind::Message;
-    r.caption = Application::Title();
+    r.caption = ProgramTitle();
     r.text = text;
     r.buttons = {QStringLiteral("OK")};
     ShowMessageBox(r, parent);

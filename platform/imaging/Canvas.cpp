@@ -112,49 +112,60 @@ void Canvas::LineTo(int x, int y) {
 
 // ---------------------------------------------------------------- figures
 
-void Canvas::DrawFigure(Figure& f) {
-    const int w = std::min(penWidth_, kMaxPenWidth);
-    const bool fill = f.fillable && brushStyle_ == BrushStyle::Solid;
+namespace {
 
-    // Outline pieces inside the cull rectangle. A closed outline that lies
-    // wholly inside stays closed; otherwise it is cut into open pieces whose
-    // ends lie too far out to show.
-    std::vector<std::vector<QPointF>> closedOut, openOut;
-    for (const auto& poly : f.closed) {
+// What of a figure can show: outlines cut to the cull rectangle, and the
+// insides to fill.
+struct ShownFigure {
+    std::vector<std::vector<QPointF>> closed;  // outlines wholly inside
+    std::vector<std::vector<QPointF>> open;    // open lines and cut outlines
+    std::vector<std::vector<QPointF>> fills;
+};
+
+// The outline pieces inside the cull rectangle. A closed outline that lies
+// wholly inside stays closed; otherwise it is cut into open pieces whose ends
+// lie too far out to show. Open lines of a wide pen get their ends first.
+ShownFigure ClipFigure(const std::vector<std::vector<QPointF>>& closed, std::vector<std::vector<QPointF>>& open,
+                       const RectD& cull, int w, bool fill) {
+    ShownFigure shown;
+    for (const auto& poly : closed) {
         if (poly.empty()) continue;
-        if (std::all_of(poly.begin(), poly.end(), [&](const QPointF& q) { return f.cull.Contains(q); })) {
-            closedOut.push_back(poly);
+        if (std::all_of(poly.begin(), poly.end(), [&](const QPointF& q) { return cull.Contains(q); })) {
+            shown.closed.push_back(poly);
         } else {
             std::vector<QPointF> ring = poly;
             ring.push_back(poly.front());
             std::vector<std::vector<QPointF>> pieces;
-            ClipPolyline(ring, f.cull, pieces);
+            ClipPolyline(ring, cull, pieces);
             // A piece that runs through the ring's first point is one piece,
             // so that its corner there gets its join.
             if (pieces.size() >= 2 && pieces.back().back() == pieces.front().front()) {
                 pieces.back().insert(pieces.back().end(), pieces.front().begin() + 1, pieces.front().end());
                 pieces.erase(pieces.begin());
             }
-            for (auto& piece : pieces) openOut.push_back(std::move(piece));
+            for (auto& piece : pieces) shown.open.push_back(std::move(piece));
         }
     }
-    for (auto& line : f.open) {
+    for (auto& line : open) {
         if (line.size() < 2) continue;
         if (w > 1) SetWideEnds(line);
-        ClipPolyline(line, f.cull, openOut);
+        ClipPolyline(line, cull, shown.open);
     }
-    std::vector<std::vector<QPointF>> fills;
     if (fill)
-        for (auto& poly : f.closed) {
-            auto clipped = ClipPolygon(poly, f.cull);
-            if (clipped.size() >= 3) fills.push_back(std::move(clipped));
+        for (const auto& poly : closed) {
+            auto clipped = ClipPolygon(poly, cull);
+            if (clipped.size() >= 3) shown.fills.push_back(std::move(clipped));
         }
+    return shown;
+}
 
-    // The pixels the remaining geometry can reach.
+// The pixels, within `allowed`, that the shown geometry can reach with pen
+// width w; empty when nothing is left to draw.
+QRect ReachedArea(const ShownFigure& shown, int w, const QRect& allowed) {
     double l = std::numeric_limits<double>::max(), t = l, r = -l, b = -l;
     bool any = false;
-    const auto extend = [&](const std::vector<std::vector<QPointF>>& polys) {
-        for (const auto& poly : polys)
+    for (const auto* polys : {&shown.closed, &shown.open, &shown.fills})
+        for (const auto& poly : *polys)
             for (const QPointF& q : poly) {
                 l = std::min(l, q.x());
                 r = std::max(r, q.x());
@@ -162,60 +173,60 @@ void Canvas::DrawFigure(Figure& f) {
                 b = std::max(b, q.y());
                 any = true;
             }
-    };
-    extend(closedOut);
-    extend(openOut);
-    extend(fills);
-    if (!any) return;
-    const QRect area = PixelSpan(l, t, r, b, w / 2.0 + 2, f.area);
-    if (area.isEmpty()) return;
+    if (!any) return {};
+    return PixelSpan(l, t, r, b, w / 2.0 + 2, allowed);
+}
 
-    // Coverage mask of the area: 0 untouched, inside, outline. Qt paints
-    // fastest on 32-bit images; the mask keeps its value in the blue byte.
+// Coverage mask of `area`: 0 untouched, inside, outline. Qt paints fastest
+// on 32-bit images; the mask keeps its value in the blue byte.
+QImage CoverageMask(const ShownFigure& shown, const QRect& area, int w, Qt::PenJoinStyle join) {
     QImage mask(area.size(), QImage::Format_RGB32);
     mask.fill(0);
-    if (!fills.empty()) {
+    if (!shown.fills.empty()) {
         QPainter p(&mask);
         p.setRenderHint(QPainter::Antialiasing, false);
         p.setTransform(QTransform::fromTranslate(kAreaShift - area.left(), kAreaShift - area.top()));
         QPainterPath path;
         path.setFillRule(Qt::OddEvenFill);
-        for (const auto& poly : fills) path.addPolygon(QPolygonF(QList<QPointF>(poly.begin(), poly.end())));
+        for (const auto& poly : shown.fills) path.addPolygon(QPolygonF(QList<QPointF>(poly.begin(), poly.end())));
         p.fillPath(path, QColor(kMaskInside, kMaskInside, kMaskInside));
     }
     const auto mark = [&](int x, int y) {
         reinterpret_cast<QRgb*>(mask.scanLine(y - area.top()))[x - area.left()] = kMaskOutline;
     };
     if (w > 1) {
-        WideOutline band(w, f.join == Qt::RoundJoin);
-        for (const auto& poly : closedOut) band.Add(poly, true);
-        for (const auto& line : openOut) band.Add(line, false);
+        WideOutline band(w, join == Qt::RoundJoin);
+        for (const auto& poly : shown.closed) band.Add(poly, true);
+        for (const auto& line : shown.open) band.Add(line, false);
         band.Rasterise(area, mark);
     } else {
-        for (const auto& poly : closedOut)
+        for (const auto& poly : shown.closed)
             for (size_t i = 0; i < poly.size(); ++i) ThinSegment(poly[i], poly[(i + 1) % poly.size()], area, mark);
-        for (const auto& line : openOut)
+        for (const auto& line : shown.open)
             for (size_t i = 1; i < line.size(); ++i) ThinSegment(line[i - 1], line[i], area, mark);
     }
+    return mask;
+}
 
-    // Each covered pixel changes once: the outline with the pen colour, the
-    // rest of the inside with the brush colour.
-    const QRgb pen = ToRgb(penColor_), brush = ToRgb(brushColor_);
-    const bool notXor = penMode_ == PenMode::NotXor;
+// Writes the mask into the picture at `area`: each covered pixel changes
+// once, the outline with the pen colour, the rest of the inside with the
+// brush colour. The guard hears of each tile of a row before its first pixel
+// changes, so an outline costs the tiles it crosses. Returns the pixels
+// changed.
+QRect WriteCoverage(QImage& image, SnapshotGuard* guard, const QImage& mask, const QRect& area, QRgb pen, QRgb brush,
+                    bool notXor) {
     int minX = area.width(), maxX = -1, minY = area.height(), maxY = -1;
     for (int y = 0; y < area.height(); ++y) {
         const QRgb* m = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
-        QRgb* d = reinterpret_cast<QRgb*>(image_->scanLine(area.top() + y)) + area.left();
+        QRgb* d = reinterpret_cast<QRgb*>(image.scanLine(area.top() + y)) + area.left();
         int first = -1, last = -1;
-        // The guard hears of each tile of the row before its first pixel
-        // changes; an outline thus costs the tiles it crosses.
         int guardedTo = 0;
         for (int x = 0; x < area.width(); ++x) {
             const uchar v = uchar(qBlue(m[x]));
             if (!v) continue;
-            if (guard_ && x >= guardedTo) {
+            if (guard && x >= guardedTo) {
                 const int ix = area.left() + x;
-                guard_->BeforeWrite(ix, area.top() + y);
+                guard->BeforeWrite(ix, area.top() + y);
                 guardedTo = (ix | (SnapshotGuard::kTileSize - 1)) + 1 - area.left();
             }
             const QRgb c = v == kMaskOutline ? pen : brush;
@@ -230,7 +241,23 @@ void Canvas::DrawFigure(Figure& f) {
             maxY = y;
         }
     }
-    if (maxX >= 0) Invalidate(QRect(QPoint(minX, minY), QPoint(maxX, maxY)).translated(area.topLeft()));
+    if (maxX < 0) return {};
+    return QRect(QPoint(minX, minY), QPoint(maxX, maxY)).translated(area.topLeft());
+}
+
+}  // namespace
+
+// A figure is drawn in four steps: clip it to what can show, find the pixels
+// it can reach, rasterise its coverage there, write the coverage.
+void Canvas::DrawFigure(Figure& f) {
+    const int w = std::min(penWidth_, kMaxPenWidth);
+    const bool fill = f.fillable && brushStyle_ == BrushStyle::Solid;
+    const ShownFigure shown = ClipFigure(f.closed, f.open, f.cull, w, fill);
+    const QRect area = ReachedArea(shown, w, f.area);
+    if (area.isEmpty()) return;
+    const QImage mask = CoverageMask(shown, area, w, f.join);
+    Invalidate(
+        WriteCoverage(*image_, guard_, mask, area, ToRgb(penColor_), ToRgb(brushColor_), penMode_ == PenMode::NotXor));
 }
 
 namespace {

@@ -128,7 +128,16 @@ TEST_F(PaletteTest, EveryToolRowIsItsFormButton) {
         EXPECT_EQ(b->parentWidget(), form->Panel_Shikake);
         EXPECT_EQ(b->Glyph().isNull(), tool.glyph == nullptr);
         EXPECT_EQ(b->Glyph().toImage(), editor::RigGlyph(tool.code).toImage());
-        EXPECT_EQ(tool.make == editor::ToolFactory(editor::MakeTool<editor::StampTool>), tool.stamp != nullptr);
+        if (tool.make) {
+            const std::unique_ptr<editor::Tool> made = tool.make();
+            const auto* stamp = dynamic_cast<const editor::StampTool*>(made.get());
+            EXPECT_EQ(stamp != nullptr, editor::IsRigStampCode(tool.code));
+            if (stamp) {
+                EXPECT_NE(stamp->Routine(), nullptr);
+            }
+        } else {
+            EXPECT_FALSE(editor::IsRigStampCode(tool.code));
+        }
         rows.insert(b);
     }
     for (TSpeedButton* b : form->Panel_Shikake->findChildren<TSpeedButton*>())

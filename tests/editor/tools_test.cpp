@@ -10,7 +10,7 @@
 #include "FakeToolEnvironment.h"
 #include "editor/map/MapCodes.h"
 #include "editor/map/Symbols.h"
-#include "editor/rig/Stamps.h"
+#include "editor/rig/RigTools.h"
 #include "editor/rig/ToolCodes.h"
 #include "editor/tools/ArrowHead.h"
 #include "editor/tools/Figures.h"
