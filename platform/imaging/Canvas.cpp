@@ -213,21 +213,24 @@ QImage CoverageMask(const ShownFigure& shown, const QRect& area, int w, Qt::PenJ
 // brush colour. The guard hears of each tile of a row before its first pixel
 // changes, so an outline costs the tiles it crosses. Returns the pixels
 // changed.
-QRect WriteCoverage(QImage& image, SnapshotGuard* guard, const QImage& mask, const QRect& area, QRgb pen, QRgb brush,
+QRect WriteCoverage(QImage& image, SnapshotGuard* guard, const QImage& mask, const QRect area, QRgb pen, QRgb brush,
                     bool notXor) {
-    int minX = area.width(), maxX = -1, minY = area.height(), maxY = -1;
-    for (int y = 0; y < area.height(); ++y) {
+    // The area's sides as locals: the pixel writes below could otherwise
+    // alias them, and the inner loop would read them again at every pixel.
+    const int left = area.left(), top = area.top(), width = area.width(), height = area.height();
+    int minX = width, maxX = -1, minY = height, maxY = -1;
+    for (int y = 0; y < height; ++y) {
         const QRgb* m = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
-        QRgb* d = reinterpret_cast<QRgb*>(image.scanLine(area.top() + y)) + area.left();
+        QRgb* d = reinterpret_cast<QRgb*>(image.scanLine(top + y)) + left;
         int first = -1, last = -1;
         int guardedTo = 0;
-        for (int x = 0; x < area.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             const uchar v = uchar(qBlue(m[x]));
             if (!v) continue;
             if (guard && x >= guardedTo) {
-                const int ix = area.left() + x;
-                guard->BeforeWrite(ix, area.top() + y);
-                guardedTo = (ix | (SnapshotGuard::kTileSize - 1)) + 1 - area.left();
+                const int ix = left + x;
+                guard->BeforeWrite(ix, top + y);
+                guardedTo = (ix | (SnapshotGuard::kTileSize - 1)) + 1 - left;
             }
             const QRgb c = v == kMaskOutline ? pen : brush;
             d[x] = notXor ? ~(c ^ d[x]) : c;
@@ -242,7 +245,7 @@ QRect WriteCoverage(QImage& image, SnapshotGuard* guard, const QImage& mask, con
         }
     }
     if (maxX < 0) return {};
-    return QRect(QPoint(minX, minY), QPoint(maxX, maxY)).translated(area.topLeft());
+    return QRect(QPoint(minX, minY), QPoint(maxX, maxY)).translated(left, top);
 }
 
 }  // namespace
