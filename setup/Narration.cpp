@@ -1,6 +1,7 @@
 #include "setup/Narration.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <map>
 
 #include "platform/core/Cause.h"
@@ -128,6 +129,31 @@ FailureWords StatementFailureWords(platform::StatementFailure failure) {
         case F::Other: break;
     }
     return {};
+}
+
+// The columns of the upgrade that are there with another type, a line each.
+QStringList WrongTypeLines(const std::vector<WrongType>& wrong) {
+    QStringList lines;
+    for (const WrongType& w : wrong)
+        lines << QStringLiteral("項目「") + w.column + QStringLiteral("」（") + w.table + QStringLiteral("）は ") +
+                     w.expected + QStringLiteral(" ではなく ") + w.found + QStringLiteral(" です。");
+    return lines;
+}
+
+// What is still missing, named, when it is not the whole of a piece (the
+// whole is named by the check's own lines).
+QStringList MissingLines(const CheckFindings& found) {
+    QStringList lines;
+    if (found.FieldsMissing() && found.missingColumns.size() < NewColumns().size())
+        lines << QStringLiteral("足りない項目（FISH_DATA）：") + found.missingColumns.join(QStringLiteral("、"));
+    if (!found.tableMissing && !found.missingTableColumns.isEmpty())
+        lines << QStringLiteral("足りない項目（SYUBETU）：") + found.missingTableColumns.join(QStringLiteral("、"));
+    return lines;
+}
+
+bool WrongTypeIn(const CheckFindings& found, const QString& table) {
+    return std::any_of(found.wrongTypes.begin(), found.wrongTypes.end(),
+                       [&](const WrongType& w) { return w.table == table; });
 }
 
 }  // namespace
@@ -295,7 +321,24 @@ Told Narration::Check(const CheckResult& r) const {
         told.boxes.push_back(box);
         return told;
     }
-    told.lines << CheckVerdict(r.found.Code()) << Separator();
+    // Nothing to add is not the same as nothing to do when a column has
+    // another type.
+    if (r.found.Code() != 0 || r.found.wrongTypes.empty()) told.lines << CheckVerdict(r.found.Code());
+    told.lines << MissingLines(r.found) << WrongTypeLines(r.found.wrongTypes);
+    if (!r.found.wrongTypes.empty()) told.lines << QStringLiteral("型の違う項目は変更しません。");
+    told.lines << Separator();
+    if (!r.found.wrongTypes.empty()) {
+        platform::MessageBoxRequest box;
+        box.kind = platform::BoxKind::Warning;
+        box.text = StepName(Step::Check) + QStringLiteral("：「CATCHREC.FDB」に、型の違う項目があります。\n") +
+                   WrongTypeLines(r.found.wrongTypes).join(QLatin1Char('\n')) +
+                   QStringLiteral(
+                       "\n入っているデータを失わないよう、このプログラムは項目の型を変更しません。"
+                       "足りないものの追加は続けられますが、この項目を Tidebook で使うには、"
+                       "型を直す必要があります。");
+        box.buttons = {QStringLiteral("OK")};
+        told.boxes.push_back(box);
+    }
     if (r.found.memoDbStructure) TellMemoStructure(Step::Check, *r.found.memoDbStructure, told);
     const std::vector<Step> steps = StepsAfterCheck(r.found);
     if (!steps.empty()) told.lines << Offer(steps.front()) << Separator();
@@ -365,8 +408,9 @@ Told Narration::Recheck(const RecheckResult& r) const {
         lines << QStringLiteral("データベースを開けないため、チェックできませんでした。") << Separator();
         return told;
     }
-    if (!r.found.fieldsMissing) lines << QStringLiteral("Timeフィールドは正常にアップデートできました") << Separator();
-    if (!r.found.tableMissing)
+    if (!r.found.FieldsMissing() && !WrongTypeIn(r.found, QStringLiteral("FISH_DATA")))
+        lines << QStringLiteral("Timeフィールドは正常にアップデートできました") << Separator();
+    if (!r.found.TableIncomplete() && !WrongTypeIn(r.found, QStringLiteral("SYUBETU")))
         lines << QStringLiteral("SyuBetuフィールドは正常にアップデートできました") << Separator();
     if (!r.found.memoDbMissing && !r.found.memoDbStructure)
         lines << QStringLiteral("Memoデータベースは正常にコピーできました。") << Separator();
@@ -376,7 +420,14 @@ Told Narration::Recheck(const RecheckResult& r) const {
         return told;
     }
     if (!r.damageSuspected) {
-        lines << QStringLiteral("再度アップデートをチェックしてください。") << Separator();
+        const QStringList missing = MissingLines(r.found);
+        const QStringList wrong = WrongTypeLines(r.found.wrongTypes);
+        if (!missing.isEmpty() || !wrong.isEmpty()) lines << missing << wrong << Separator();
+        // Another pass changes no type: it is named as what stands in the way.
+        if (r.found.NothingMissing() && !r.found.memoDbStructure)
+            lines << QStringLiteral("型の違う項目があるため、アップデートは終了していません。") << Separator();
+        else
+            lines << QStringLiteral("再度アップデートをチェックしてください。") << Separator();
         return told;
     }
     // Another pass would add the same again and find it missing again.

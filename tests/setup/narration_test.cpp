@@ -33,7 +33,7 @@ TEST(NarrationTest, CheckTellsWhatIsMissingAndOffersTheFirstStep) {
     const Narration n(kInst);
     for (const Case& c : cases) {
         CheckResult r;
-        r.found.fieldsMissing = c.fields;
+        if (c.fields) r.found.missingColumns = upgrade::NewColumns();
         r.found.tableMissing = c.table;
         r.found.memoDbMissing = c.memo;
         SCOPED_TRACE(r.found.Code());
@@ -44,7 +44,8 @@ TEST(NarrationTest, CheckTellsWhatIsMissingAndOffersTheFirstStep) {
 
     // Not a catch-record database: said so, naming the file; nothing offered.
     CheckResult other;
-    other.found.fieldsMissing = other.found.tableMissing = other.found.notCatchRecords = true;
+    other.found.missingColumns = upgrade::NewColumns();
+    other.found.tableMissing = other.found.notCatchRecords = true;
     const Told told = n.Check(other);
     EXPECT_EQ(told.lines, (QStringList{"「CATCHREC.FDB」は釣果のデータベースではありません（FISH_DATA がありません）。",
                                        "データベースは変更しません。", kSep}));
