@@ -80,29 +80,60 @@ QString OpenFailureMessage(platform::OpenFailure failure) {
 }
 
 // A database file written by another engine version: which one, that it is
-// unchanged, and how to bring it to this program's engine. `shown` is the
-// file as the user knows it (C:\...).
-QString StructureMessage(const QString& name, const QString& shown, const platform::StructureVersion& v) {
+// unchanged, and a way to bring it to this program's engine that works for
+// that version. `path` is the file's real path.
+QString StructureMessage(const QString& name, const QString& path, const platform::StructureVersion& v) {
     const QString engine = v.EngineName();
-    const QString base = shown.left(shown.size() - 4);  // without ".FDB"
-    return QStringLiteral("「") + name + QStringLiteral("」は ") + engine +
-           QStringLiteral(" で作られたデータベースです（ODS ") + v.Text() +
-           QStringLiteral(
-               "）。\n"
-               "このプログラムのデータベースエンジン（Firebird 3）では開けません。"
-               "ファイルは何も変更していません。\n\n"
-               "Firebird 3 で使うには、") +
-           engine + QStringLiteral(" の gbak でバックアップし、Firebird 3 の gbak で戻してください：\n") +
-           QStringLiteral("  gbak -b -user tdu -password 9274 ") + shown + QLatin1Char(' ') + base +
-           QStringLiteral(".FBK\n  （") + engine + QStringLiteral(" の gbak）\n") +
-           QStringLiteral("  gbak -c -user tdu -password 9274 ") + base + QStringLiteral(".FBK ") + base +
-           QStringLiteral(
-               "_FB3.FDB\n  （Firebird 3 の gbak）\n"
-               "戻したファイルを「") +
-           name +
-           QStringLiteral(
-               "」の名前に置き換えてから、もう一度バージョンアップしてください。"
-               "「ＤＢのバックアップ」でファイルのコピーはとれます。");
+    const QString base = path.left(path.size() - 4);  // without ".FDB"
+    const QString backup = platform::QuotedWindowsPath(base + QStringLiteral(".FBK"));
+    const QString restored = platform::QuotedWindowsPath(base + QStringLiteral("_FB3.FDB"));
+    QString a;
+    a = QStringLiteral("「") + name + QStringLiteral("」は ") + engine +
+        QStringLiteral(" で作られたデータベースです（ODS ") + v.Text() +
+        QStringLiteral(
+            "）。\n"
+            "このプログラムのデータベースエンジン（Firebird 3）では開けません。"
+            "ファイルは何も変更していません。\n\n");
+    if (v.firebird && v.major > 12) {
+        // Newer than Firebird 3: no tool of either engine writes the older
+        // structure, and Firebird 3's gbak refuses the newer backup format.
+        a += engine + QStringLiteral(" の形式は Firebird 3 の形式に戻せません。") + engine +
+             QStringLiteral(
+                 " の gbak でとったバックアップも、Firebird 3 の gbak では復元できません"
+                 "（バックアップの形式が新しいため）。\n"
+                 "Firebird 3 で使うには、次のどちらかをしてください。\n"
+                 "・") +
+             engine + QStringLiteral(" で開く前のこのファイルのコピー（Catchfile のバックアップなど）を「") + name +
+             QStringLiteral(
+                 "」として置き、もう一度バージョンアップする。\n"
+                 "・") +
+             engine +
+             QStringLiteral(
+                 " の isql で表の定義を書き出し、Firebird 3 で新しいデータベースを作って、"
+                 "データを移す。定義の書き出しは：\n"
+                 "  isql -x -user tdu -password 9274 ") +
+             platform::QuotedWindowsPath(path) + QStringLiteral(" -o ") +
+             platform::QuotedWindowsPath(base + QStringLiteral(".SQL")) + QStringLiteral("\n  （") + engine +
+             QStringLiteral(
+                 " の isql）\n"
+                 "データは、両方のエンジンにつなげるツールで移してください。\n"
+                 "「ＤＢのバックアップ」でファイルのコピーはとれます。");
+        return a;
+    }
+    a += QStringLiteral("Firebird 3 で使うには、") + engine +
+         QStringLiteral(
+             " の gbak でバックアップし、Firebird 3 の gbak で戻してください：\n"
+             "  gbak -b -user tdu -password 9274 ") +
+         platform::QuotedWindowsPath(path) + QLatin1Char(' ') + backup + QStringLiteral("\n  （") + engine +
+         QStringLiteral(" の gbak）\n  gbak -c -user tdu -password 9274 ") + backup + QLatin1Char(' ') + restored +
+         QStringLiteral(
+             "\n  （Firebird 3 の gbak）\n"
+             "戻したファイルを「") +
+         name +
+         QStringLiteral(
+             "」の名前に置き換えてから、もう一度バージョンアップしてください。"
+             "「ＤＢのバックアップ」でファイルのコピーはとれます。");
+    return a;
 }
 
 // Why a statement failed, in words, and what to do about it; empty where
@@ -186,10 +217,13 @@ void Narration::TellOpenFailure(Step step, const OpenResult& open, Told& told) c
     told.lines << QStringLiteral("「CATCHREC.FDB」を開けませんでした（") + reason + QStringLiteral("）");
     platform::MessageBoxRequest r;
     r.kind = platform::BoxKind::Error;
-    r.text =
-        StepName(step) + QStringLiteral("：") +
-        (open.structure ? StructureMessage(installation::kCatchRec, Shown(installation::kCatchRec), *open.structure)
-                        : OpenFailureMessage(open.failure));
+    const QString catchRec = installation::InstFile(instDir_, installation::kCatchRec);
+    if (open.structure) {
+        r.text = StepName(step) + QStringLiteral("：") +
+                 StructureMessage(installation::kCatchRec, catchRec, *open.structure);
+    } else {
+        r.text = StepName(step) + QStringLiteral("：") + OpenFailureMessage(open.failure);
+    }
     // A missing file is told by where it was looked for, as the installed
     // program names it; the engine would only repeat the real path.
     r.detail = open.failure == platform::OpenFailure::Missing
@@ -206,7 +240,7 @@ void Narration::TellMemoStructure(Step step, const platform::StructureVersion& v
     platform::MessageBoxRequest box;
     box.kind = platform::BoxKind::Error;
     box.text = StepName(step) + QStringLiteral("：") +
-               StructureMessage(installation::kMemoDb, Shown(installation::kMemoDb), v);
+               StructureMessage(installation::kMemoDb, installation::InstFile(instDir_, installation::kMemoDb), v);
     box.buttons = {QStringLiteral("OK")};
     told.boxes.push_back(box);
 }

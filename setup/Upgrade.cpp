@@ -460,8 +460,8 @@ StatementResult Runner::AddFields() {
         r.ok = r.open.ok;
     } else {
         // Opens only when every column of the statement is there.
-        r = Execute(AddFieldsSql(columns),
-                    QStringLiteral(" select ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" from FISH_DATA "));
+        r = Execute(AddFieldsSql(columns), QStringLiteral(" select ") + columns.join(QStringLiteral(", ")) +
+                                               QStringLiteral(" from FISH_DATA "));
     }
     if (r.ok) {
         fieldsAdded_ = true;

@@ -487,7 +487,7 @@ void Database::Connect() {
     // damage; the header tells the version before anything is attached.
     if (const std::optional<StructureVersion> v = ReadStructureVersion(name_); v && !v->Supported())
         throw ConnectError(
-            QStringLiteral("unsupported on-disk structure for file %1; found %2, support 12").arg(name_, v->Text()),
+            QStringLiteral("unsupported on-disk structure for file \"%1\"; found %2, support 12").arg(name_, v->Text()),
             OpenFailure::OtherStructure, v);
     Status status;
     FB_API_HANDLE h = 0;
