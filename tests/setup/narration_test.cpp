@@ -250,7 +250,9 @@ TEST(NarrationTest, PathsAreShownWholeAsTheUserWroteThem) {
         // The memo lines of the start name the copied programs whole.
         StartResult start;
         start.catchRecFound = true;
-        start.copies.push_back({inst + "/Tidebook.exe", platform::CopyResult{platform::CopyStatus::Copied}});
+        platform::CopyResult copied;
+        copied.status = platform::CopyStatus::Copied;
+        start.copies.push_back({inst + "/Tidebook.exe", copied});
         EXPECT_TRUE(n.Start(start).lines.contains(c.shown + "\\Tidebook.exe をコピーしました。"));
 
         // A missing database is told where it was looked for.
