@@ -3,7 +3,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Dialogs.h"
 #include "platform/installer/Files.h"
-#include "setup/Main_F.h"
+#include "setup/FormCommon.h"
 
 TFolderVUpF::TFolderVUpF(QWidget* parent) : QDialog(parent) {
     setupUi(this);
@@ -25,22 +25,20 @@ void TFolderVUpF::FormCreate() {
 }
 
 void TFolderVUpF::ShellTreeView1DblClick() {
-    Inst_Dir = ShellTreeView1->Path();
-    FPicked = Inst_Dir;
-    ShowPathEdit(Edit_DirList, Inst_Dir);
+    FPicked = ShellTreeView1->Path();
+    ShowPathEdit(Edit_DirList, FPicked);
     SetButtonCaption(BitBtn1, QStringLiteral("インストール済みフォルダー") + QLatin1Char('\r') +
-                                  platform::ToWindowsPath(Inst_Dir) + QStringLiteral("です。"));
+                                  platform::ToWindowsPath(FPicked) + QStringLiteral("です。"));
 }
 
 // Only a folder picked in this window is accepted, never one that an
-// earlier window left in Inst_Dir.
+// earlier window chose.
 void TFolderVUpF::BitBtn1Click() {
     if (FPicked.isEmpty()) {
         platform::ShowMessage(QStringLiteral("フォルダを指定してください。"), this);
         return;
     }
-    Inst_Dir = FPicked;
-    AcceptChosenFolder(this, InstMode::Upgrade);
+    AcceptFolder(this, FPicked);
 }
 
 void TFolderVUpF::Btn_NoClick() { reject(); }

@@ -1,8 +1,8 @@
 #pragma once
 // The chooser of the folder in which the older program is installed. Only a
-// folder picked in the tree can be accepted; accepting sets Inst_Dir and
-// Inst_Mode := 2 and closes the window. What the folder holds is checked by
-// the upgrade window.
+// folder picked in the tree can be accepted; accepting closes the window as
+// accepted, and the caller takes the folder from ChosenFolder(). What the
+// folder holds is checked by the upgrade window.
 
 #include <QDialog>
 #include "ui_FolderVUp_F.h"
@@ -13,6 +13,9 @@ class TFolderVUpF : public QDialog, public Ui::TFolderVUpF {
 public:
     explicit TFolderVUpF(QWidget* parent = nullptr);
     ~TFolderVUpF() override;
+
+    // The folder picked in this window; empty until one is.
+    const QString& ChosenFolder() const { return FPicked; }
 
     void ShellTreeView1DblClick();
     void BitBtn1Click();

@@ -5,7 +5,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Dialogs.h"
 #include "platform/installer/Files.h"
-#include "setup/Main_F.h"
+#include "setup/FormCommon.h"
 
 TFolderF::TFolderF(QWidget* parent) : QDialog(parent) {
     setupUi(this);
@@ -41,8 +41,8 @@ void TFolderF::FormShow() {
 }
 
 void TFolderF::Btn_DefaurtClick() {
-    Inst_Dir = platform::FromWindowsPath(QStringLiteral("C:\\Tidebook"));
-    if (!platform::DirectoryExists(Inst_Dir)) {
+    FPicked = platform::FromWindowsPath(QStringLiteral("C:\\Tidebook"));
+    if (!platform::DirectoryExists(FPicked)) {
         // Without Wine's drive C: there is nothing to create the folder in;
         // asking first would only end in a refusal without a reason.
         const QString driveC = platform::WineDriveC();
@@ -64,34 +64,32 @@ void TFolderF::Btn_DefaurtClick() {
         ask.text = QStringLiteral("フォルダーを新規作成します");
         ask.buttons = {QStringLiteral("はい(&Y)"), QStringLiteral("いいえ(&N)")};
         QString error;
-        if (platform::ShowMessageBox(ask, this) == 0 && !platform::CreateDirectory(Inst_Dir, &error)) {
+        if (platform::ShowMessageBox(ask, this) == 0 && !platform::CreateDirectory(FPicked, &error)) {
             platform::ShowMessage(QStringLiteral("フォルダー「C:\\Tidebook」を作成できませんでした（") + error +
                                       QStringLiteral("）。\nフォルダを指定してください。"),
                                   this);
             return;
         }
     }
-    AcceptChosenFolder(this, InstMode::NewInstallation);
+    AcceptFolder(this, FPicked);
 }
 
 void TFolderF::ShellTreeView1DblClick() {
-    Inst_Dir = ShellTreeView1->Path();
-    FPicked = Inst_Dir;
-    ShowPathEdit(Edit_DirList, Inst_Dir);
+    FPicked = ShellTreeView1->Path();
+    ShowPathEdit(Edit_DirList, FPicked);
     SetButtonCaption(BitBtn1,
-                     platform::ToWindowsPath(Inst_Dir) + QLatin1Char('\r') + QStringLiteral("にインストールします"));
+                     platform::ToWindowsPath(FPicked) + QLatin1Char('\r') + QStringLiteral("にインストールします"));
 }
 
 // Only a folder picked in this window is accepted, never one that an
-// earlier window left in Inst_Dir.
+// earlier window chose.
 void TFolderF::BitBtn1Click() {
     if (!FPicked.isEmpty() && FPicked == FInitPath) return;
     if (FPicked.isEmpty()) {
         platform::ShowMessage(QStringLiteral("フォルダを指定してください。"), this);
         return;
     }
-    Inst_Dir = FPicked;
-    AcceptChosenFolder(this, InstMode::NewInstallation);
+    AcceptFolder(this, FPicked);
 }
 
 void TFolderF::Btn_NoClick() { reject(); }

@@ -1,7 +1,8 @@
 #pragma once
 // The folder chooser of a new installation: the standard folder C:\Tidebook
 // (created after a confirmation) or any existing folder picked in the tree.
-// Accepting a folder sets Inst_Dir and Inst_Mode := 1 and closes the window.
+// Accepting a folder closes the window as accepted; the caller takes the
+// folder from ChosenFolder().
 
 #include <QDialog>
 #include <QString>
@@ -13,6 +14,10 @@ class TFolderF : public QDialog, public Ui::TFolderF {
 public:
     explicit TFolderF(QWidget* parent = nullptr);
     ~TFolderF() override;
+
+    // The folder picked in this window (the standard folder once its button
+    // was pressed); empty until one is.
+    const QString& ChosenFolder() const { return FPicked; }
 
     void Btn_DefaurtClick();
     void ShellTreeView1DblClick();

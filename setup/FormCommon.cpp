@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QTextCursor>
 #include <QApplication>
+#include <QDialog>
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
@@ -16,7 +17,15 @@
 #include <exception>
 
 #include "platform/core/Application.h"
+#include "platform/core/Dialogs.h"
 #include "platform/installer/Files.h"
+
+void AcceptFolder(QDialog* chooser, const QString& folder) {
+    if (platform::DirectoryExists(folder))
+        chooser->accept();
+    else
+        platform::ShowMessage(QStringLiteral("フォルダを指定してください。"), chooser);
+}
 
 void SetButtonCaption(QPushButton* button, const QString& text) {
     const QFontMetrics metrics(button->font());

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <functional>
 
+class QDialog;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -45,6 +46,10 @@ void FitLabels(QWidget* form);
 // window below does not show around the one on top), else centred on the
 // screen.
 void SetUpForm(QWidget* window, QWidget* parent);
+
+// Ends a folder chooser as accepted when `folder` is an existing folder;
+// else asks for a folder, and the chooser stays.
+void AcceptFolder(QDialog* chooser, const QString& folder);
 
 // Runs `work` (which touches no widget) on a worker thread while `window`
 // stays painted; the user's input to the program waits until the work is

@@ -18,19 +18,6 @@
 #include "setup/New_F.h"
 #include "setup/VUp_F.h"
 
-QString Inst_Dir;
-QString Start_Dir;
-InstMode Inst_Mode = InstMode::None;
-
-void AcceptChosenFolder(QDialog* chooser, InstMode mode) {
-    if (platform::DirectoryExists(Inst_Dir)) {
-        Inst_Mode = mode;
-        chooser->accept();
-    } else {
-        platform::ShowMessage(QStringLiteral("フォルダを指定してください。"), chooser);
-    }
-}
-
 bool EnsureCopyFiles(QWidget* parent) {
     QString lookedIn = installation::CopyFilesDir(Start_Dir);
     QString lead = QStringLiteral("インストールするファイルのフォルダー「CopyFiles」が見つかりません。");
@@ -158,6 +145,11 @@ void TMainF::FormMouseMove() {
     if (LinesFollowPointer()) SetLines(FRestingLines);
 }
 
+void TMainF::TakeChoice(bool accepted, const QString& folder, InstMode path) {
+    if (!folder.isEmpty()) Inst_Dir = folder;
+    if (accepted) Inst_Mode = path;
+}
+
 void TMainF::PathEnded(InstMode path, PathOutcome outcome, const QStringList& closingText,
                        const QString& notCompleted) {
     if (outcome == PathOutcome::NothingDone && FShownPath == path && FShownDir == Inst_Dir) return;
@@ -189,7 +181,11 @@ PathOutcome TMainF::ShowUpgradeWindow() {
 // when it accepted a folder for this path, the second window.
 void TMainF::Btn_NewClick() {
     if (!EnsureCopyFiles(this)) return;
-    TFolderF(this).exec();
+    {
+        TFolderF chooser(this);
+        const bool accepted = chooser.exec() == QDialog::Accepted;
+        TakeChoice(accepted, chooser.ChosenFolder(), InstMode::NewInstallation);
+    }
     if (Inst_Mode != InstMode::NewInstallation) return;
     // The closing text speaks of an installation only when one was made.
     PathEnded(InstMode::NewInstallation, ShowNewInstallWindow(), kAfterNew,
@@ -198,7 +194,11 @@ void TMainF::Btn_NewClick() {
 
 void TMainF::Btn_V_UpClick() {
     if (!EnsureCopyFiles(this)) return;
-    TFolderVUpF(this).exec();
+    {
+        TFolderVUpF chooser(this);
+        const bool accepted = chooser.exec() == QDialog::Accepted;
+        TakeChoice(accepted, chooser.ChosenFolder(), InstMode::Upgrade);
+    }
     if (Inst_Mode != InstMode::Upgrade) return;
     PathEnded(InstMode::Upgrade, ShowUpgradeWindow(), kAfterUpgrade,
               QStringLiteral("バージョンアップは完了していません。"));

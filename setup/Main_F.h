@@ -1,45 +1,19 @@
 #pragma once
-// The launcher of Tidesetup and the values that its windows hand over to each
-// other. The launcher opens the folder choosers and the installation or
-// upgrade window, one at a time and modally, and shows a closing text when a
-// path has been carried out.
+// The launcher of Tidesetup. It opens the folder choosers and the
+// installation or upgrade window, one at a time and modally, takes the
+// folder a chooser returns into the values the windows share (Handover.h),
+// and shows a closing text when a path has been carried out.
 
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
 #include "setup/FormCommon.h"
+#include "setup/Handover.h"
 #include "ui_Main_F.h"
 
 class QDialog;
 class QLabel;
-
-// The folder the user chose: the target of a new installation or the folder
-// of the installed older program. A real (native) path, without a trailing
-// separator; file names are appended with platform::JoinPath.
-extern QString Inst_Dir;
-// The working directory at the moment the launcher was created, or the
-// folder that the user chose as the one holding CopyFiles. The files to
-// install are taken from its subfolder CopyFiles.
-extern QString Start_Dir;
-// Which path a folder was accepted for.
-enum class InstMode {
-    None = 0,             // no path taken yet
-    NewInstallation = 1,  // a new-installation folder was accepted
-    Upgrade = 2,          // an installed folder was accepted
-};
-extern InstMode Inst_Mode;
-
-// How the second window of a path ended.
-enum class PathOutcome {
-    Completed,     // its work was carried out in full
-    NotCompleted,  // work was started and did not end in full
-    NothingDone,   // it was closed before any of its work
-};
-
-// Ends a folder chooser when Inst_Dir is an existing folder: accepts it for
-// path `mode`. Else asks for a folder and the chooser stays.
-void AcceptChosenFolder(QDialog* chooser, InstMode mode);
 
 // Makes sure that Start_Dir holds CopyFiles before a path starts. When it
 // does not, says so and where it was looked for, and lets the user choose
@@ -80,6 +54,10 @@ protected:
 private:
     void FormCreate();
     void SetLines(const QStringList& lines);
+    // What a chooser returned: the folder it picked (kept, as a picked folder
+    // is, also when the chooser was cancelled) and whether it was accepted
+    // for `path`.
+    void TakeChoice(bool accepted, const QString& folder, InstMode path);
     // After the second window of a path: a completed path shows its closing
     // text for good; one that did not complete says so and lets the lines
     // follow the pointer again. A window closed before any work leaves the

@@ -1,6 +1,7 @@
 #include "setup/Narration.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <map>
 
 #include "platform/core/Cause.h"
@@ -79,29 +80,60 @@ QString OpenFailureMessage(platform::OpenFailure failure) {
 }
 
 // A database file written by another engine version: which one, that it is
-// unchanged, and how to bring it to this program's engine. `shown` is the
-// file as the user knows it (C:\...).
-QString StructureMessage(const QString& name, const QString& shown, const platform::StructureVersion& v) {
+// unchanged, and a way to bring it to this program's engine that works for
+// that version. `path` is the file's real path.
+QString StructureMessage(const QString& name, const QString& path, const platform::StructureVersion& v) {
     const QString engine = v.EngineName();
-    const QString base = shown.left(shown.size() - 4);  // without ".FDB"
-    return QStringLiteral("「") + name + QStringLiteral("」は ") + engine +
-           QStringLiteral(" で作られたデータベースです（ODS ") + v.Text() +
-           QStringLiteral(
-               "）。\n"
-               "このプログラムのデータベースエンジン（Firebird 3）では開けません。"
-               "ファイルは何も変更していません。\n\n"
-               "Firebird 3 で使うには、") +
-           engine + QStringLiteral(" の gbak でバックアップし、Firebird 3 の gbak で戻してください：\n") +
-           QStringLiteral("  gbak -b -user tdu -password 9274 ") + shown + QLatin1Char(' ') + base +
-           QStringLiteral(".FBK\n  （") + engine + QStringLiteral(" の gbak）\n") +
-           QStringLiteral("  gbak -c -user tdu -password 9274 ") + base + QStringLiteral(".FBK ") + base +
-           QStringLiteral(
-               "_FB3.FDB\n  （Firebird 3 の gbak）\n"
-               "戻したファイルを「") +
-           name +
-           QStringLiteral(
-               "」の名前に置き換えてから、もう一度バージョンアップしてください。"
-               "「ＤＢのバックアップ」でファイルのコピーはとれます。");
+    const QString base = path.left(path.size() - 4);  // without ".FDB"
+    const QString backup = platform::QuotedWindowsPath(base + QStringLiteral(".FBK"));
+    const QString restored = platform::QuotedWindowsPath(base + QStringLiteral("_FB3.FDB"));
+    QString a;
+    a = QStringLiteral("「") + name + QStringLiteral("」は ") + engine +
+        QStringLiteral(" で作られたデータベースです（ODS ") + v.Text() +
+        QStringLiteral(
+            "）。\n"
+            "このプログラムのデータベースエンジン（Firebird 3）では開けません。"
+            "ファイルは何も変更していません。\n\n");
+    if (v.firebird && v.major > 12) {
+        // Newer than Firebird 3: no tool of either engine writes the older
+        // structure, and Firebird 3's gbak refuses the newer backup format.
+        a += engine + QStringLiteral(" の形式は Firebird 3 の形式に戻せません。") + engine +
+             QStringLiteral(
+                 " の gbak でとったバックアップも、Firebird 3 の gbak では復元できません"
+                 "（バックアップの形式が新しいため）。\n"
+                 "Firebird 3 で使うには、次のどちらかをしてください。\n"
+                 "・") +
+             engine + QStringLiteral(" で開く前のこのファイルのコピー（Catchfile のバックアップなど）を「") + name +
+             QStringLiteral(
+                 "」として置き、もう一度バージョンアップする。\n"
+                 "・") +
+             engine +
+             QStringLiteral(
+                 " の isql で表の定義を書き出し、Firebird 3 で新しいデータベースを作って、"
+                 "データを移す。定義の書き出しは：\n"
+                 "  isql -x -user tdu -password 9274 ") +
+             platform::QuotedWindowsPath(path) + QStringLiteral(" -o ") +
+             platform::QuotedWindowsPath(base + QStringLiteral(".SQL")) + QStringLiteral("\n  （") + engine +
+             QStringLiteral(
+                 " の isql）\n"
+                 "データは、両方のエンジンにつなげるツールで移してください。\n"
+                 "「ＤＢのバックアップ」でファイルのコピーはとれます。");
+        return a;
+    }
+    a += QStringLiteral("Firebird 3 で使うには、") + engine +
+         QStringLiteral(
+             " の gbak でバックアップし、Firebird 3 の gbak で戻してください：\n"
+             "  gbak -b -user tdu -password 9274 ") +
+         platform::QuotedWindowsPath(path) + QLatin1Char(' ') + backup + QStringLiteral("\n  （") + engine +
+         QStringLiteral(" の gbak）\n  gbak -c -user tdu -password 9274 ") + backup + QLatin1Char(' ') + restored +
+         QStringLiteral(
+             "\n  （Firebird 3 の gbak）\n"
+             "戻したファイルを「") +
+         name +
+         QStringLiteral(
+             "」の名前に置き換えてから、もう一度バージョンアップしてください。"
+             "「ＤＢのバックアップ」でファイルのコピーはとれます。");
+    return a;
 }
 
 // Why a statement failed, in words, and what to do about it; empty where
@@ -128,6 +160,31 @@ FailureWords StatementFailureWords(platform::StatementFailure failure) {
         case F::Other: break;
     }
     return {};
+}
+
+// The columns of the upgrade that are there with another type, a line each.
+QStringList WrongTypeLines(const std::vector<WrongType>& wrong) {
+    QStringList lines;
+    for (const WrongType& w : wrong)
+        lines << QStringLiteral("項目「") + w.column + QStringLiteral("」（") + w.table + QStringLiteral("）は ") +
+                     w.expected + QStringLiteral(" ではなく ") + w.found + QStringLiteral(" です。");
+    return lines;
+}
+
+// What is still missing, named, when it is not the whole of a piece (the
+// whole is named by the check's own lines).
+QStringList MissingLines(const CheckFindings& found) {
+    QStringList lines;
+    if (found.FieldsMissing() && found.missingColumns.size() < NewColumns().size())
+        lines << QStringLiteral("足りない項目（FISH_DATA）：") + found.missingColumns.join(QStringLiteral("、"));
+    if (!found.tableMissing && !found.missingTableColumns.isEmpty())
+        lines << QStringLiteral("足りない項目（SYUBETU）：") + found.missingTableColumns.join(QStringLiteral("、"));
+    return lines;
+}
+
+bool WrongTypeIn(const CheckFindings& found, const QString& table) {
+    return std::any_of(found.wrongTypes.begin(), found.wrongTypes.end(),
+                       [&](const WrongType& w) { return w.table == table; });
 }
 
 }  // namespace
@@ -160,10 +217,13 @@ void Narration::TellOpenFailure(Step step, const OpenResult& open, Told& told) c
     told.lines << QStringLiteral("「CATCHREC.FDB」を開けませんでした（") + reason + QStringLiteral("）");
     platform::MessageBoxRequest r;
     r.kind = platform::BoxKind::Error;
-    r.text =
-        StepName(step) + QStringLiteral("：") +
-        (open.structure ? StructureMessage(installation::kCatchRec, Shown(installation::kCatchRec), *open.structure)
-                        : OpenFailureMessage(open.failure));
+    const QString catchRec = installation::InstFile(instDir_, installation::kCatchRec);
+    if (open.structure) {
+        r.text = StepName(step) + QStringLiteral("：") +
+                 StructureMessage(installation::kCatchRec, catchRec, *open.structure);
+    } else {
+        r.text = StepName(step) + QStringLiteral("：") + OpenFailureMessage(open.failure);
+    }
     // A missing file is told by where it was looked for, as the installed
     // program names it; the engine would only repeat the real path.
     r.detail = open.failure == platform::OpenFailure::Missing
@@ -180,7 +240,7 @@ void Narration::TellMemoStructure(Step step, const platform::StructureVersion& v
     platform::MessageBoxRequest box;
     box.kind = platform::BoxKind::Error;
     box.text = StepName(step) + QStringLiteral("：") +
-               StructureMessage(installation::kMemoDb, Shown(installation::kMemoDb), v);
+               StructureMessage(installation::kMemoDb, installation::InstFile(instDir_, installation::kMemoDb), v);
     box.buttons = {QStringLiteral("OK")};
     told.boxes.push_back(box);
 }
@@ -295,7 +355,24 @@ Told Narration::Check(const CheckResult& r) const {
         told.boxes.push_back(box);
         return told;
     }
-    told.lines << CheckVerdict(r.found.Code()) << Separator();
+    // Nothing to add is not the same as nothing to do when a column has
+    // another type.
+    if (r.found.Code() != 0 || r.found.wrongTypes.empty()) told.lines << CheckVerdict(r.found.Code());
+    told.lines << MissingLines(r.found) << WrongTypeLines(r.found.wrongTypes);
+    if (!r.found.wrongTypes.empty()) told.lines << QStringLiteral("型の違う項目は変更しません。");
+    told.lines << Separator();
+    if (!r.found.wrongTypes.empty()) {
+        platform::MessageBoxRequest box;
+        box.kind = platform::BoxKind::Warning;
+        box.text = StepName(Step::Check) + QStringLiteral("：「CATCHREC.FDB」に、型の違う項目があります。\n") +
+                   WrongTypeLines(r.found.wrongTypes).join(QLatin1Char('\n')) +
+                   QStringLiteral(
+                       "\n入っているデータを失わないよう、このプログラムは項目の型を変更しません。"
+                       "足りないものの追加は続けられますが、この項目を Tidebook で使うには、"
+                       "型を直す必要があります。");
+        box.buttons = {QStringLiteral("OK")};
+        told.boxes.push_back(box);
+    }
     if (r.found.memoDbStructure) TellMemoStructure(Step::Check, *r.found.memoDbStructure, told);
     const std::vector<Step> steps = StepsAfterCheck(r.found);
     if (!steps.empty()) told.lines << Offer(steps.front()) << Separator();
@@ -365,8 +442,9 @@ Told Narration::Recheck(const RecheckResult& r) const {
         lines << QStringLiteral("データベースを開けないため、チェックできませんでした。") << Separator();
         return told;
     }
-    if (!r.found.fieldsMissing) lines << QStringLiteral("Timeフィールドは正常にアップデートできました") << Separator();
-    if (!r.found.tableMissing)
+    if (!r.found.FieldsMissing() && !WrongTypeIn(r.found, QStringLiteral("FISH_DATA")))
+        lines << QStringLiteral("Timeフィールドは正常にアップデートできました") << Separator();
+    if (!r.found.TableIncomplete() && !WrongTypeIn(r.found, QStringLiteral("SYUBETU")))
         lines << QStringLiteral("SyuBetuフィールドは正常にアップデートできました") << Separator();
     if (!r.found.memoDbMissing && !r.found.memoDbStructure)
         lines << QStringLiteral("Memoデータベースは正常にコピーできました。") << Separator();
@@ -376,7 +454,14 @@ Told Narration::Recheck(const RecheckResult& r) const {
         return told;
     }
     if (!r.damageSuspected) {
-        lines << QStringLiteral("再度アップデートをチェックしてください。") << Separator();
+        const QStringList missing = MissingLines(r.found);
+        const QStringList wrong = WrongTypeLines(r.found.wrongTypes);
+        if (!missing.isEmpty() || !wrong.isEmpty()) lines << missing << wrong << Separator();
+        // Another pass changes no type: it is named as what stands in the way.
+        if (r.found.NothingMissing() && !r.found.memoDbStructure)
+            lines << QStringLiteral("型の違う項目があるため、アップデートは終了していません。") << Separator();
+        else
+            lines << QStringLiteral("再度アップデートをチェックしてください。") << Separator();
         return told;
     }
     // Another pass would add the same again and find it missing again.

@@ -4,7 +4,7 @@
 #include "platform/core/Dialogs.h"
 #include "platform/installer/Files.h"
 #include "setup/Installation.h"
-#include "setup/Main_F.h"
+#include "setup/Handover.h"
 #include "setup/FormCommon.h"
 
 TNewF::TNewF(QWidget* parent) : QDialog(parent) {

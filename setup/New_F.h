@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <QStringList>
 
-#include "setup/Main_F.h"
+#include "setup/Handover.h"
 #include "ui_New_F.h"
 
 class TNewF : public QDialog, public Ui::TNewF {

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <array>
+#include <map>
 
 #include "platform/core/Error.h"
 #include "setup/Installation.h"
@@ -14,8 +15,42 @@ namespace {
 using installation::kCatchRec;
 using installation::kMemoDb;
 
-const char* const kNewColumns[] = {"TIME1_L", "TIME1_T", "TIME1_W", "TIME1_H", "TIME2_L", "TIME2_T",
-                                   "TIME2_W", "TIME2_H", "TIME3_L", "TIME3_T", "TIME3_W", "TIME3_H"};
+const QString kFishData = QStringLiteral("FISH_DATA");
+const QString kSyubetu = QStringLiteral("SYUBETU");
+const QString kInteger = QStringLiteral("INTEGER");
+
+// A column's type as the system tables give it, in SQL words.
+struct ColumnType {
+    int type = 0, subType = 0, scale = 0, length = 0, precision = 0;
+    bool IsInteger() const { return type == 8 && scale == 0 && subType == 0; }
+    // VARCHAR of at least `length` characters.
+    bool IsVarchar(int atLeast) const { return type == 37 && length >= atLeast; }
+    QString Sql() const {
+        const auto exact = [this](const char* plain) {
+            if (scale == 0 && subType == 0) return QString::fromLatin1(plain);
+            return QStringLiteral("%1(%2,%3)")
+                .arg(subType == 2 ? QStringLiteral("DECIMAL") : QStringLiteral("NUMERIC"))
+                .arg(precision)
+                .arg(-scale);
+        };
+        switch (type) {
+            case 7: return exact("SMALLINT");
+            case 8: return exact("INTEGER");
+            case 16: return exact("BIGINT");
+            case 26: return exact("INT128");
+            case 10: return QStringLiteral("FLOAT");
+            case 27: return QStringLiteral("DOUBLE PRECISION");
+            case 12: return QStringLiteral("DATE");
+            case 13: return QStringLiteral("TIME");
+            case 35: return QStringLiteral("TIMESTAMP");
+            case 23: return QStringLiteral("BOOLEAN");
+            case 14: return QStringLiteral("CHAR(%1)").arg(length);
+            case 37: return QStringLiteral("VARCHAR(%1)").arg(length);
+            case 261: return QStringLiteral("BLOB");
+            default: return QStringLiteral("型コード %1").arg(type);
+        }
+    }
+};
 
 // The initial-data step writes nothing today, but it stands for filling the
 // new table, so it is guarded like the statements.
@@ -36,16 +71,30 @@ const StepInfo& Info(Step step) {
     return *std::find_if(kSteps.begin(), kSteps.end(), [step](const StepInfo& s) { return s.step == step; });
 }
 
+const QStringList& NewColumns() {
+    static const QStringList columns = {
+        QStringLiteral("TIME1_L"), QStringLiteral("TIME1_T"), QStringLiteral("TIME1_W"), QStringLiteral("TIME1_H"),
+        QStringLiteral("TIME2_L"), QStringLiteral("TIME2_T"), QStringLiteral("TIME2_W"), QStringLiteral("TIME2_H"),
+        QStringLiteral("TIME3_L"), QStringLiteral("TIME3_T"), QStringLiteral("TIME3_W"), QStringLiteral("TIME3_H")};
+    return columns;
+}
+
+const std::vector<TableColumn>& SyubetuColumns() {
+    static const std::vector<TableColumn> columns = {{QStringLiteral("S00_NO"), kInteger},
+                                                     {QStringLiteral("S01_SYUBETU"), QStringLiteral("VARCHAR(20)")}};
+    return columns;
+}
+
 QString FieldTestSql() { return QStringLiteral(" select TIME1_L from FISH_DATA "); }
 
 QString TableTestSql() { return QStringLiteral(" select * from SYUBETU "); }
 
 QString FishDataTestSql() { return QStringLiteral(" select * from FISH_DATA "); }
 
-QString AddFieldsSql() {
+QString AddFieldsSql(const QStringList& columns) {
     QStringList clauses;
-    for (const char* column : kNewColumns)
-        clauses << QStringLiteral("add  ") + QLatin1String(column) + QStringLiteral("\tINTEGER");
+    for (const QString& column : columns.isEmpty() ? NewColumns() : columns)
+        clauses << QStringLiteral("add  ") + column + QStringLiteral("\tINTEGER");
     return QStringLiteral(" alter table FISH_DATA   ") + clauses.join(QStringLiteral(",  ")) + QStringLiteral("  ");
 }
 
@@ -53,11 +102,28 @@ QString CreateTableSql() {
     return QStringLiteral(" CREATE TABLE SYUBETU     ( S00_NO\tINTEGER,       S01_SYUBETU\tVARCHAR(20) )");
 }
 
+QString AddTableColumnsSql(const QStringList& columns) {
+    QStringList clauses;
+    for (const TableColumn& c : SyubetuColumns())
+        if (columns.contains(c.name)) clauses << QStringLiteral("add  ") + c.name + QLatin1Char('\t') + c.type;
+    return QStringLiteral(" alter table SYUBETU   ") + clauses.join(QStringLiteral(",  ")) + QStringLiteral("  ");
+}
+
+QString StructureSql() {
+    return QStringLiteral(
+        " select cast(trim(rf.RDB$RELATION_NAME) as varchar(63)), cast(trim(rf.RDB$FIELD_NAME) as varchar(63)),"
+        " f.RDB$FIELD_TYPE, coalesce(f.RDB$FIELD_SUB_TYPE, 0), coalesce(f.RDB$FIELD_SCALE, 0),"
+        " coalesce(f.RDB$CHARACTER_LENGTH, f.RDB$FIELD_LENGTH, 0), coalesce(f.RDB$FIELD_PRECISION, 0)"
+        " from RDB$RELATION_FIELDS rf join RDB$FIELDS f on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE"
+        " where rf.RDB$RELATION_NAME in ('FISH_DATA', 'SYUBETU')"
+        " order by rf.RDB$RELATION_NAME, rf.RDB$FIELD_POSITION ");
+}
+
 std::vector<Step> StepsAfterCheck(const CheckFindings& found) {
     std::vector<Step> steps;
     if (found.NothingMissing() || found.notCatchRecords) return steps;
-    if (found.fieldsMissing) steps.push_back(Step::AddFields);
-    if (found.tableMissing) {
+    if (found.FieldsMissing()) steps.push_back(Step::AddFields);
+    if (found.TableIncomplete()) {
         steps.push_back(Step::CreateTable);
         steps.push_back(Step::InitialData);
     }
@@ -159,22 +225,70 @@ std::optional<platform::StatementError> Runner::TestSelect(const QString& sql) {
 
 Runner::Inspection Runner::Inspect() {
     Inspection i;
-    i.fieldsFailure = TestSelect(FieldTestSql());
-    i.tableFailure = TestSelect(TableTestSql());
-    i.found.fieldsMissing = i.fieldsFailure.has_value();
-    i.found.tableMissing = i.tableFailure.has_value();
-    // A missing column is what the upgrade adds; a missing table is a
-    // database of something else.
-    if (i.fieldsFailure && i.fieldsFailure->Failure() == platform::StatementFailure::MissingObject) {
-        const std::optional<platform::StatementError> table = TestSelect(FishDataTestSql());
-        i.found.notCatchRecords = table && table->Failure() == platform::StatementFailure::MissingObject;
+    CheckFindings& f = i.found;
+    std::map<QString, std::map<QString, ColumnType>> tables;
+    try {
+        SetStatement(StructureSql());
+        query_.Open();
+        for (const QStringList& row : query_.FetchRows()) {
+            if (row.size() < 7) continue;
+            ColumnType t;
+            t.type = row[2].toInt();
+            t.subType = row[3].toInt();
+            t.scale = row[4].toInt();
+            t.length = row[5].toInt();
+            t.precision = row[6].toInt();
+            tables[row[0]][row[1]] = t;
+        }
+        query_.CloseQuietly();
+    } catch (const platform::StatementError& e) {
+        i.failure = e;
+    } catch (...) {
+        i.failure = platform::StatementError(platform::CurrentExceptionText(), platform::StatementFailure::Other);
+    }
+    if (i.failure) {
+        // A structure that cannot be read counts as missing: the steps that
+        // follow will tell what is wrong when they cannot add it.
+        query_.CloseQuietly();
+        f.missingColumns = NewColumns();
+        f.tableMissing = true;
+    } else if (!tables.count(kFishData)) {
+        // A database of something else: nothing of the upgrade belongs in it.
+        f.notCatchRecords = true;
+        f.missingColumns = NewColumns();
+        f.tableMissing = !tables.count(kSyubetu);
+    } else {
+        const auto& fish = tables[kFishData];
+        for (const QString& column : NewColumns()) {
+            const auto it = fish.find(column);
+            if (it == fish.end())
+                f.missingColumns << column;
+            else if (!it->second.IsInteger())
+                f.wrongTypes.push_back({kFishData, column, it->second.Sql(), kInteger});
+        }
+        if (!tables.count(kSyubetu)) {
+            f.tableMissing = true;
+        } else {
+            const auto& syubetu = tables[kSyubetu];
+            for (const TableColumn& c : SyubetuColumns()) {
+                const auto it = syubetu.find(c.name);
+                if (it == syubetu.end()) {
+                    f.missingTableColumns << c.name;
+                    continue;
+                }
+                // The kind's name wants text of twenty characters; a longer
+                // one holds it as well.
+                const bool right = c.type == kInteger ? it->second.IsInteger() : it->second.IsVarchar(20);
+                if (!right) f.wrongTypes.push_back({kSyubetu, c.name, it->second.Sql(), c.type});
+            }
+        }
     }
     const QString memo = installation::InstFile(instDir_, kMemoDb);
-    i.found.memoDbMissing = !platform::FileExists(memo);
-    if (!i.found.memoDbMissing)
+    f.memoDbMissing = !platform::FileExists(memo);
+    if (!f.memoDbMissing)
         if (const std::optional<platform::StructureVersion> v = platform::ReadStructureVersion(memo);
             v && !v->Supported())
-            i.found.memoDbStructure = v;
+            f.memoDbStructure = v;
     return i;
 }
 
@@ -326,9 +440,29 @@ CheckResult Runner::Check() {
     return r;
 }
 
+// The columns still missing, read afresh: what another program or an
+// earlier try added since the check is not added twice. The last check's
+// findings when the structure cannot be read now.
+CheckFindings Runner::Missing() {
+    if (EnsureOpen().ok) {
+        const Inspection i = Inspect();
+        if (!i.failure) return i.found;
+    }
+    return lastCheck_ ? *lastCheck_ : CheckFindings{};
+}
+
 StatementResult Runner::AddFields() {
     touched_ = true;
-    StatementResult r = Execute(AddFieldsSql(), FieldTestSql());
+    const QStringList columns = Missing().missingColumns;
+    StatementResult r;
+    if (columns.isEmpty()) {
+        r.open = EnsureOpen();
+        r.ok = r.open.ok;
+    } else {
+        // Opens only when every column of the statement is there.
+        r = Execute(AddFieldsSql(columns), QStringLiteral(" select ") + columns.join(QStringLiteral(", ")) +
+                                               QStringLiteral(" from FISH_DATA "));
+    }
     if (r.ok) {
         fieldsAdded_ = true;
         Advance(Step::AddFields);
@@ -338,7 +472,18 @@ StatementResult Runner::AddFields() {
 
 StatementResult Runner::CreateTable() {
     touched_ = true;
-    StatementResult r = Execute(CreateTableSql(), TableTestSql());
+    const CheckFindings missing = Missing();
+    StatementResult r;
+    if (missing.tableMissing) {
+        r = Execute(CreateTableSql(), TableTestSql());
+    } else if (!missing.missingTableColumns.isEmpty()) {
+        r = Execute(AddTableColumnsSql(missing.missingTableColumns),
+                    QStringLiteral(" select ") + missing.missingTableColumns.join(QStringLiteral(", ")) +
+                        QStringLiteral(" from SYUBETU "));
+    } else {
+        r.open = EnsureOpen();
+        r.ok = r.open.ok;
+    }
     if (r.ok) {
         tableAdded_ = true;
         Advance(Step::CreateTable);
@@ -374,13 +519,11 @@ RecheckResult Runner::Recheck() {
     r.found = i.found;
     // Missing after a step said it was added, or failing as a damaged file
     // does: another pass would only find the same.
-    const auto note = [&](const std::optional<platform::StatementError>& failure, bool added) {
-        if (!failure || !(added || failure->Failure() == platform::StatementFailure::Damaged)) return;
+    const bool addedMissing = (fieldsAdded_ && r.found.FieldsMissing()) || (tableAdded_ && r.found.TableIncomplete());
+    if (addedMissing || (i.failure && i.failure->Failure() == platform::StatementFailure::Damaged)) {
         r.damageSuspected = true;
-        if (r.engineText.isEmpty()) r.engineText = failure->Message();
-    };
-    note(i.fieldsFailure, fieldsAdded_);
-    note(i.tableFailure, tableAdded_);
+        if (i.failure) r.engineText = i.failure->Message();
+    }
     completed_ = r.Complete();
     if (completed_) {
         available_.erase(Step::Start);

@@ -39,18 +39,51 @@ struct StepInfo {
 };
 const StepInfo& Info(Step step);
 
+// The twelve INTEGER columns that the upgrade adds to FISH_DATA, in order.
+const QStringList& NewColumns();
+// The two columns of SYUBETU, and the type each is made with.
+struct TableColumn {
+    QString name;
+    QString type;  // "INTEGER", "VARCHAR(20)"
+};
+const std::vector<TableColumn>& SyubetuColumns();
+
 // The statements, exactly as they are sent.
 QString FieldTestSql();
 QString TableTestSql();
 // Opens only when FISH_DATA is there.
 QString FishDataTestSql();
-QString AddFieldsSql();
+// Adds `columns` (of the twelve) to FISH_DATA in one statement; all twelve
+// when none are named.
+QString AddFieldsSql(const QStringList& columns = {});
 QString CreateTableSql();
+// Adds the named columns of SYUBETU to a SYUBETU that lacks them.
+QString AddTableColumnsSql(const QStringList& columns);
+// Lists the columns of FISH_DATA and SYUBETU with their types, read from the
+// system tables: table, column, type code, subtype, scale, length.
+QString StructureSql();
+
+// A column that is there with a type other than the upgrade's.
+struct WrongType {
+    QString table;
+    QString column;
+    QString found;     // the type it has, in SQL ("VARCHAR(10)")
+    QString expected;  // "INTEGER"
+    bool operator==(const WrongType& o) const {
+        return table == o.table && column == o.column && found == o.found && expected == o.expected;
+    }
+};
 
 // What the structure check found missing.
 struct CheckFindings {
-    bool fieldsMissing = false;  // the twelve FISH_DATA columns
-    bool tableMissing = false;   // SYUBETU
+    // The columns of the twelve that FISH_DATA lacks, in their order.
+    QStringList missingColumns;
+    bool tableMissing = false;  // no SYUBETU
+    // SYUBETU is there without these of its two columns.
+    QStringList missingTableColumns;
+    // Columns of the upgrade that are there with another type: told, never
+    // changed (a change of type could lose what they hold).
+    std::vector<WrongType> wrongTypes;
     bool memoDbMissing = false;  // TIDEJOURNAL.FDB
     // CATCHREC.FDB has no FISH_DATA at all: not a catch-record database
     // (another program's file, or the memo database in the wrong place).
@@ -59,12 +92,18 @@ struct CheckFindings {
     // TIDEJOURNAL.FDB is there but written by another engine version, which
     // this program's engine cannot open.
     std::optional<platform::StructureVersion> memoDbStructure;
+
+    // One or more of the twelve columns are missing.
+    bool FieldsMissing() const { return !missingColumns.isEmpty(); }
+    // SYUBETU, or a column of it, is missing.
+    bool TableIncomplete() const { return tableMissing || !missingTableColumns.isEmpty(); }
     // The check code: 1 for the fields, 10 for the table, 100 for the memo
     // database, added up.
-    int Code() const { return (fieldsMissing ? 1 : 0) + (tableMissing ? 10 : 0) + (memoDbMissing ? 100 : 0); }
-    bool NothingMissing() const { return !fieldsMissing && !tableMissing && !memoDbMissing; }
-    // Everything in place, and both databases of a structure the engine opens.
-    bool Complete() const { return NothingMissing() && !notCatchRecords && !memoDbStructure; }
+    int Code() const { return (FieldsMissing() ? 1 : 0) + (TableIncomplete() ? 10 : 0) + (memoDbMissing ? 100 : 0); }
+    bool NothingMissing() const { return !FieldsMissing() && !TableIncomplete() && !memoDbMissing; }
+    // Everything in place with its type, and both databases of a structure
+    // the engine opens.
+    bool Complete() const { return NothingMissing() && wrongTypes.empty() && !notCatchRecords && !memoDbStructure; }
 };
 
 // The steps after a check with these findings, in order, ending with the
@@ -207,13 +246,16 @@ private:
     void SetStatement(const QString& sql);
     // Runs a select; the failure when it raised one.
     std::optional<platform::StatementError> TestSelect(const QString& sql);
-    // What the check and the recheck look for, in an open database: any
-    // failure of a test counts as missing, and is kept for the recheck.
+    // What the check and the recheck look for, in an open database: the
+    // columns of FISH_DATA and SYUBETU with their types, and the memo
+    // database. A structure that cannot be read counts as all missing, and
+    // its failure is kept for the recheck.
     struct Inspection {
         CheckFindings found;
-        std::optional<platform::StatementError> fieldsFailure, tableFailure;
+        std::optional<platform::StatementError> failure;
     };
     Inspection Inspect();
+    CheckFindings Missing();
     // Runs a changing statement and commits it. On failure the work is
     // rolled back, the attachment let go (and with it the file's lock), and
     // `test` (a select that opens only when the change is there) tells, on

@@ -13,7 +13,7 @@
 #include <QStringList>
 #include <memory>
 
-#include "setup/Main_F.h"
+#include "setup/Handover.h"
 #include "setup/Narration.h"
 #include "setup/Upgrade.h"
 #include "ui_VUp_F.h"

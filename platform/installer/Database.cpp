@@ -43,6 +43,8 @@ struct Api {
     decltype(&isc_dsql_sql_info) sqlInfo = nullptr;
     decltype(&isc_dsql_execute) execute = nullptr;
     decltype(&isc_dsql_free_statement) freeStatement = nullptr;
+    decltype(&isc_dsql_describe) describe = nullptr;
+    decltype(&isc_dsql_fetch) fetch = nullptr;
     decltype(&fb_interpret) interpret = nullptr;
     decltype(&fb_cancel_operation) cancel = nullptr;  // may be missing
 };
@@ -119,7 +121,8 @@ const Api& Client() {
         Resolve(lib, "isc_dsql_allocate_statement", api.allocateStatement) &&
         Resolve(lib, "isc_dsql_prepare", api.prepare) && Resolve(lib, "isc_dsql_sql_info", api.sqlInfo) &&
         Resolve(lib, "isc_dsql_execute", api.execute) && Resolve(lib, "isc_dsql_free_statement", api.freeStatement) &&
-        Resolve(lib, "fb_interpret", api.interpret);
+        Resolve(lib, "fb_interpret", api.interpret) && Resolve(lib, "isc_dsql_describe", api.describe) &&
+        Resolve(lib, "isc_dsql_fetch", api.fetch);
     Resolve(lib, "fb_cancel_operation", api.cancel);
     if (!ok) {
         ::dlclose(lib);
@@ -484,7 +487,7 @@ void Database::Connect() {
     // damage; the header tells the version before anything is attached.
     if (const std::optional<StructureVersion> v = ReadStructureVersion(name_); v && !v->Supported())
         throw ConnectError(
-            QStringLiteral("unsupported on-disk structure for file %1; found %2, support 12").arg(name_, v->Text()),
+            QStringLiteral("unsupported on-disk structure for file \"%1\"; found %2, support 12").arg(name_, v->Text()),
             OpenFailure::OtherStructure, v);
     Status status;
     FB_API_HANDLE h = 0;
@@ -786,6 +789,58 @@ void Query::Run(bool asSelect) {
     } else {
         Close();
     }
+}
+
+std::vector<QStringList> Query::FetchRows(int limit) {
+    if (!open_ || !db_ || !db_->Connected()) throw Error(QStringLiteral("The query is not open"));
+    const Api& api = Client();
+    Status status;
+    FB_API_HANDLE stmt = ToHandle(handle_);
+    // The columns are asked for as text: the engine converts each value.
+    constexpr short kWidth = 256;
+    const auto describe = [&](short count) {
+        std::vector<char> block(XSQLDA_LENGTH(std::max<short>(count, 1)), 0);
+        auto* da = reinterpret_cast<XSQLDA*>(block.data());
+        da->version = SQLDA_VERSION1;
+        da->sqln = std::max<short>(count, 1);
+        api.describe(&status, &stmt, SQLDA_VERSION1, da);
+        Check(api, status);
+        return block;
+    };
+    std::vector<char> block = describe(8);
+    if (reinterpret_cast<XSQLDA*>(block.data())->sqld > reinterpret_cast<XSQLDA*>(block.data())->sqln)
+        block = describe(reinterpret_cast<XSQLDA*>(block.data())->sqld);
+    auto* da = reinterpret_cast<XSQLDA*>(block.data());
+    const int columns = da->sqld;
+    std::vector<std::vector<char>> data(columns, std::vector<char>(kWidth + 2));
+    std::vector<short> nulls(columns, 0);
+    for (int i = 0; i < columns; ++i) {
+        XSQLVAR& v = da->sqlvar[i];
+        v.sqltype = SQL_VARYING + 1;
+        v.sqllen = kWidth;
+        v.sqlscale = 0;
+        v.sqlsubtype = 0;
+        v.sqldata = data[i].data();
+        v.sqlind = &nulls[i];
+    }
+    std::vector<QStringList> rows;
+    while (static_cast<int>(rows.size()) < limit) {
+        const ISC_STATUS result = api.fetch(&status, &stmt, SQLDA_VERSION1, da);
+        if (result == 100) break;
+        Check(api, status, db_->DatabaseName().toUtf8());
+        QStringList row;
+        for (int i = 0; i < columns; ++i) {
+            if (nulls[i] < 0) {
+                row << QString();
+                continue;
+            }
+            const char* p = data[i].data();
+            const int length = static_cast<unsigned char>(p[0]) | (static_cast<unsigned char>(p[1]) << 8);
+            row << QString::fromUtf8(p + 2, std::min<int>(length, kWidth));
+        }
+        rows.push_back(row);
+    }
+    return rows;
 }
 
 // --- Library settings --------------------------------------------------------

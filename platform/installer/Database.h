@@ -256,6 +256,10 @@ public:
     // Close without raising: the statement is forgotten even when the
     // engine fails to free it.
     void CloseQuietly() noexcept;
+    // Reads the rows of the open select, at most `limit` of them, each
+    // column as text (the engine converts numbers; NULL is a null string).
+    // Raises StatementError when the engine fails to deliver them.
+    std::vector<QStringList> FetchRows(int limit = 100000);
 
 private:
     friend class Database;

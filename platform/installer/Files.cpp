@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstdio>
@@ -296,80 +295,5 @@ CopyResult CopyFile(const QString& source, const QString& target, CopyMode mode,
 }
 
 QString DescribeError(int errorCode) { return DescribeErrno(errorCode); }
-
-QString WinePrefix() {
-    QString prefix = qEnvironmentVariable("WINEPREFIX");
-    if (prefix.isEmpty()) return QDir::cleanPath(QDir::homePath() + QStringLiteral("/.wine"));
-    return QDir::cleanPath(QDir(QDir::currentPath()).absoluteFilePath(prefix));
-}
-
-QString WineDriveC() { return WinePrefix() + QStringLiteral("/drive_c"); }
-
-QString FromWindowsPath(const QString& windowsPath) {
-    static const QRegularExpression drive(QStringLiteral("^([A-Za-z]):(.*)$"));
-    QString rest = windowsPath;
-    QString base;
-    const auto m = drive.match(windowsPath);
-    if (m.hasMatch()) {
-        const QChar letter = m.captured(1).at(0).toLower();
-        base = letter == QLatin1Char('c') ? WineDriveC()
-                                          : WinePrefix() + QStringLiteral("/dosdevices/") + letter + QLatin1Char(':');
-        rest = m.captured(2);
-    }
-    rest.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    QStringList parts;
-    for (const QString& p : rest.split(QLatin1Char('/'), Qt::SkipEmptyParts)) parts << p;
-    if (m.hasMatch()) {
-        return parts.isEmpty() ? base : base + QLatin1Char('/') + parts.join(QLatin1Char('/'));
-    }
-    QString joined = parts.join(QLatin1Char('/'));
-    return rest.startsWith(QLatin1Char('/')) ? QLatin1Char('/') + joined : joined;
-}
-
-QString ToWindowsPath(const QString& path) {
-    if (path.isEmpty()) return {};
-    const QString real = QDir::cleanPath(QDir(QDir::currentPath()).absoluteFilePath(path));
-
-    // Drive letter and the part of the path below that drive's root.
-    QChar letter = QLatin1Char('Z');
-    QString rest = real;
-    QStringList parts;
-    const QString driveC = WineDriveC();
-    const QString dosDevices = WinePrefix() + QStringLiteral("/dosdevices/");
-    if (real == driveC || real.startsWith(driveC + QLatin1Char('/'))) {
-        letter = QLatin1Char('C');
-        rest = real.mid(driveC.size());
-    } else if (real.startsWith(dosDevices)) {
-        static const QRegularExpression device(QStringLiteral("^([A-Za-z]):(/.*)?$"));
-        const auto m = device.match(real.mid(dosDevices.size()));
-        if (m.hasMatch()) {
-            letter = m.captured(1).at(0).toUpper();
-            rest = m.captured(2);
-        }
-    }
-    for (const QString& p : rest.split(QLatin1Char('/'), Qt::SkipEmptyParts)) parts << p;
-    return QString(letter) + QStringLiteral(":\\") + parts.join(QLatin1Char('\\'));
-}
-
-QString WithWindowsPaths(const QString& text) {
-    // A quoted path runs to its closing quote (spaces included); an unquoted
-    // one to the next space or punctuation.
-    static const QRegularExpression path(
-        QStringLiteral("(?<=\")/[^\"\\n]+(?=\")|(?<![\\w.:/\"])/[^\\s\"'`,;()\\[\\]<>]+"));
-    QString out;
-    qsizetype from = 0;
-    for (auto it = path.globalMatch(text); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        QString found = m.captured();
-        qsizetype end = m.capturedEnd();
-        while (found.size() > 1 && (found.endsWith(QLatin1Char('.')) || found.endsWith(QLatin1Char(':')))) {
-            found.chop(1);  // the end of the sentence
-            --end;
-        }
-        out += text.mid(from, m.capturedStart() - from) + ToWindowsPath(found);
-        from = end;
-    }
-    return out + text.mid(from);
-}
 
 }  // namespace platform

@@ -3,12 +3,8 @@
 // folder creation, the current directory, and copying a file either
 // replacing the target or refusing when the target exists.
 //
-// Paths are real (native) paths. The installer also speaks of Windows drive
-// paths such as "C:\Tidebook"; FromWindowsPath maps them into Wine's layout
-// ($WINEPREFIX/drive_c/Tidebook, with ~/.wine when WINEPREFIX is unset), so
-// that an installation made here is found by the Windows programs under Wine.
-// ToWindowsPath goes the other way, for display only: the user reads the path
-// that the installed program will see.
+// Paths are real (native) paths; WindowsPaths.h maps them to and from the
+// Windows paths the user reads.
 //
 // CopyFile guarantees:
 //  - The target never holds a partial copy. The data is written to a
@@ -26,6 +22,8 @@
 
 #include <QString>
 #include <functional>
+
+#include "platform/installer/WindowsPaths.h"
 
 namespace platform {
 
@@ -91,27 +89,5 @@ void SetCopyHook(CopyHook hook);
 
 // The reason for an errno value in words, as CopyResult::error gives it.
 QString DescribeError(int errorCode);
-
-// Wine's prefix: $WINEPREFIX made absolute, or ~/.wine when it is unset.
-QString WinePrefix();
-// The folder that stands for drive C: under Wine: WinePrefix()/drive_c.
-QString WineDriveC();
-// Maps a Windows drive path ("C:\Tidebook", "c:\") to the real path under
-// Wine's prefix. Drive C: is drive_c; another drive letter X is
-// dosdevices/x:. A path without a drive letter only has its backslashes
-// turned into the native separator. The result has no trailing separator.
-QString FromWindowsPath(const QString& windowsPath);
-// The Windows path under which Wine's programs see the real path `path`:
-// inside drive_c it is "C:\..." ("C:\" for drive_c itself), inside
-// dosdevices/x: it is "X:\...", anywhere else "Z:\" followed by the path
-// from the root. Separators become backslashes; a relative path is taken
-// from the current directory; an empty path stays empty. For showing paths
-// only: files are always opened at the real path.
-QString ToWindowsPath(const QString& path);
-// `text` (an engine's or a library's message) with every absolute real path
-// in it shown as ToWindowsPath shows it, so that the user reads the paths he
-// knows. A path runs from a "/" that does not follow a letter or digit to
-// the next space, quote, comma, semicolon or bracket.
-QString WithWindowsPaths(const QString& text);
 
 }  // namespace platform

@@ -155,8 +155,7 @@ TEST_F(ChooserTest, StandardFolderIsCreatedAfterYes) {
     EXPECT_EQ(boxes[0].text, "フォルダーを新規作成します");
     EXPECT_EQ(boxes[0].buttons, (QStringList{"はい(&Y)", "いいえ(&N)"}));
     EXPECT_TRUE(QDir(Standard()).exists());
-    EXPECT_EQ(Inst_Dir, Standard());
-    EXPECT_EQ(Inst_Mode, InstMode::NewInstallation);
+    EXPECT_EQ(w.ChosenFolder(), Standard());
     EXPECT_EQ(w.result(), QDialog::Accepted);
     EXPECT_FALSE(w.isVisible());
 }
@@ -173,14 +172,13 @@ TEST_F(ChooserTest, StandardFolderRefusedOrImpossibleKeepsTheWindowOpen) {
         SCOPED_TRACE(c.what);
         boxes.clear();
         answers = {c.answer};
-        Inst_Mode = InstMode::None;
         TFolderF w;
         w.show();
         w.Btn_DefaurtClick();
         EXPECT_EQ(BoxTexts(), (QStringList{"フォルダーを新規作成します", kAskForFolder}));
         EXPECT_FALSE(QDir(Standard()).exists());
-        EXPECT_EQ(Inst_Dir, Standard());
-        EXPECT_EQ(Inst_Mode, InstMode::None);
+        EXPECT_EQ(w.ChosenFolder(), Standard());
+        EXPECT_NE(w.result(), QDialog::Accepted);
         EXPECT_TRUE(w.isVisible());
     }
 }
@@ -201,7 +199,7 @@ TEST_F(ChooserTest, StandardFolderThatCannotBeMadeSaysWhy) {
         w.show();
         w.Btn_DefaurtClick();
         EXPECT_EQ(BoxTexts(), QStringList{noDrive});
-        EXPECT_EQ(Inst_Mode, InstMode::None);
+        EXPECT_NE(w.result(), QDialog::Accepted);
         EXPECT_TRUE(w.isVisible());
         ASSERT_TRUE(QDir().mkpath(driveC));
     }
@@ -215,7 +213,7 @@ TEST_F(ChooserTest, StandardFolderThatCannotBeMadeSaysWhy) {
               (QStringList{"フォルダーを新規作成します",
                            "フォルダー「C:\\Tidebook」を作成できませんでした（アクセスが拒否されました）。\n"
                            "フォルダを指定してください。"}));
-    EXPECT_EQ(Inst_Mode, InstMode::None);
+    EXPECT_NE(w.result(), QDialog::Accepted);
     EXPECT_TRUE(w.isVisible());
 }
 
@@ -225,7 +223,7 @@ TEST_F(ChooserTest, ExistingStandardFolderIsTakenWithoutAQuestion) {
     w.show();
     w.Btn_DefaurtClick();
     EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(Inst_Mode, InstMode::NewInstallation);
+    EXPECT_EQ(w.ChosenFolder(), Standard());
     EXPECT_EQ(w.result(), QDialog::Accepted);
 }
 
@@ -242,7 +240,7 @@ TEST_F(ChooserTest, PickedFolderIsShownAndAccepted) {
     const QRect row = tree->visualItemRect(tree->currentItem());
     QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, row.center());
 
-    EXPECT_EQ(Inst_Dir, folder) << "the real folder is kept for the copy";
+    EXPECT_EQ(w.ChosenFolder(), folder) << "the real folder is kept for the copy";
     // Shown as the installed program will see it.
     EXPECT_EQ(Edit(&w)->text(), "C:\\Fish & Tide");
     // The folder and the words on two lines; "&" shown as itself.
@@ -250,7 +248,6 @@ TEST_F(ChooserTest, PickedFolderIsShownAndAccepted) {
 
     w.BitBtn1Click();
     EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(Inst_Mode, InstMode::NewInstallation);
     EXPECT_EQ(w.result(), QDialog::Accepted);
 }
 
@@ -272,7 +269,7 @@ TEST_F(ChooserTest, LongFolderIsShortenedInTheMiddle) {
         ASSERT_TRUE(QDir().mkpath(c.real));
         TFolderVUpF w;
         Pick(w, c.real);
-        EXPECT_EQ(Inst_Dir, c.real);
+        EXPECT_EQ(w.ChosenFolder(), c.real);
 
         QLineEdit* edit = Edit(&w);
         EXPECT_EQ(edit->toolTip(), c.shown);
@@ -297,7 +294,7 @@ TEST_F(ChooserTest, AcceptRefusesWhatIsNotAnExistingFolder) {
         std::function<void(TFolderF&)> pick;
     } cases[] = {
         {"nothing picked", [](TFolderF&) {}},
-        {"a file", [this](TFolderF&) { Inst_Dir = driveC + "/notes.txt"; }},
+        {"a file left by an earlier window", [this](TFolderF&) { Inst_Dir = driveC + "/notes.txt"; }},
         {"a folder that vanished",
          [this](TFolderF& w) {
              Pick(w, driveC + "/Vanishing");
@@ -313,7 +310,7 @@ TEST_F(ChooserTest, AcceptRefusesWhatIsNotAnExistingFolder) {
         c.pick(w);
         w.BitBtn1Click();
         EXPECT_EQ(BoxTexts(), QStringList{kAskForFolder});
-        EXPECT_EQ(Inst_Mode, InstMode::None);
+        EXPECT_NE(w.result(), QDialog::Accepted);
         EXPECT_TRUE(w.isVisible());
     }
 }
@@ -322,10 +319,10 @@ TEST_F(ChooserTest, StartFolderIsSilentlyRefused) {
     TFolderF w;
     w.show();
     Pick(w, driveC);
-    EXPECT_EQ(Inst_Dir, driveC);
+    EXPECT_EQ(w.ChosenFolder(), driveC);
     w.BitBtn1Click();
     EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(Inst_Mode, InstMode::None);
+    EXPECT_NE(w.result(), QDialog::Accepted);
     EXPECT_TRUE(w.isVisible());
 }
 
@@ -342,13 +339,15 @@ TEST_F(ChooserTest, AcceptTakesOnlyTheFolderPickedInThisWindow) {
         const char* name;
         std::function<std::unique_ptr<QDialog>()> make;
         std::function<void(QDialog*)> accept;
-        InstMode mode;
+        std::function<QString(QDialog*)> chosen;
     };
     const Case cases[] = {
         {"new installation", [] { return std::make_unique<TFolderF>(); },
-         [](QDialog* w) { static_cast<TFolderF*>(w)->BitBtn1Click(); }, InstMode::NewInstallation},
+         [](QDialog* w) { static_cast<TFolderF*>(w)->BitBtn1Click(); },
+         [](QDialog* w) { return static_cast<TFolderF*>(w)->ChosenFolder(); }},
         {"upgrade", [] { return std::make_unique<TFolderVUpF>(); },
-         [](QDialog* w) { static_cast<TFolderVUpF*>(w)->BitBtn1Click(); }, InstMode::Upgrade},
+         [](QDialog* w) { static_cast<TFolderVUpF*>(w)->BitBtn1Click(); },
+         [](QDialog* w) { return static_cast<TFolderVUpF*>(w)->ChosenFolder(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -367,7 +366,7 @@ TEST_F(ChooserTest, AcceptTakesOnlyTheFolderPickedInThisWindow) {
         EXPECT_EQ(edit->text(), "");
         c.accept(w.get());
         EXPECT_EQ(BoxTexts(), QStringList{kAskForFolder});
-        EXPECT_EQ(Inst_Mode, InstMode::None);
+        EXPECT_NE(w->result(), QDialog::Accepted);
         EXPECT_TRUE(w->isVisible());
 
         // From the keyboard: the folder selected in the tree, then Return.
@@ -378,8 +377,7 @@ TEST_F(ChooserTest, AcceptTakesOnlyTheFolderPickedInThisWindow) {
         EXPECT_TRUE(w->isVisible()) << "Return picks, it does not accept";
         EXPECT_EQ(edit->text(), "C:\\MyFish");
         c.accept(w.get());
-        EXPECT_EQ(Inst_Mode, c.mode);
-        EXPECT_EQ(Inst_Dir, typed);
+        EXPECT_EQ(c.chosen(w.get()), typed);
         EXPECT_EQ(w->result(), QDialog::Accepted);
     }
 }
@@ -416,7 +414,7 @@ TEST_F(ChooserTest, InstalledFolderChooserAcceptsAnyExistingFolder) {
     EXPECT_EQ(Edit(&w)->text(), "C:\\Empty");
     ExpectCaption(Accept(&w), {"インストール済みフォルダー", "C:\\Emptyです。"});
     w.BitBtn1Click();
-    EXPECT_EQ(Inst_Mode, InstMode::Upgrade);
+    EXPECT_EQ(w.ChosenFolder(), driveC + "/Empty");
     EXPECT_EQ(w.result(), QDialog::Accepted);
 }
 
@@ -425,17 +423,16 @@ TEST_F(ChooserTest, InstalledFolderChooserTakesTheDriveItselfButNoVanishedFolder
     w.show();
     Pick(w, driveC);
     w.BitBtn1Click();
-    EXPECT_EQ(Inst_Mode, InstMode::Upgrade) << "only the new-installation chooser refuses c:\\";
+    EXPECT_EQ(w.result(), QDialog::Accepted) << "only the new-installation chooser refuses c:\\";
 
     ASSERT_TRUE(QDir().mkpath(driveC + "/Old"));
-    Inst_Mode = InstMode::None;
     TFolderVUpF again;
     again.show();
     Pick(again, driveC + "/Old");
     ASSERT_TRUE(QDir(driveC).rmdir("Old"));
     again.BitBtn1Click();
     EXPECT_EQ(BoxTexts(), QStringList{kAskForFolder});
-    EXPECT_EQ(Inst_Mode, InstMode::None);
+    EXPECT_NE(again.result(), QDialog::Accepted);
 }
 
 // The choosers are placed centred on the screen before they are shown, so

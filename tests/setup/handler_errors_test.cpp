@@ -71,7 +71,8 @@ struct DialogCase {
     // Puts right what made the box appear, before the second press (which
     // shows the box again, now without error).
     std::function<void()> between;
-    InstMode modeAfter;  // Inst_Mode once the second press has done its work
+    // The folder the chooser returns once the second press has accepted it.
+    std::function<QString(QDialog*)> chosen;
 };
 
 TEST_F(HandlerErrorTest, ChoosersAndInstallWindowShowTheErrorAndGoOn) {
@@ -79,11 +80,11 @@ TEST_F(HandlerErrorTest, ChoosersAndInstallWindowShowTheErrorAndGoOn) {
     const QString missing = driveC + "/Gone";
     const DialogCase cases[] = {
         {"standard folder, creation asked", [] { return std::make_unique<TFolderF>(); }, "Btn_Defaurt",
-         "フォルダーを新規作成します", [] {}, InstMode::NewInstallation},
+         "フォルダーを新規作成します", [] {}, [](QDialog* w) { return static_cast<TFolderF*>(w)->ChosenFolder(); }},
         {"tree folder that is gone", [] { return std::make_unique<TFolderF>(); }, "BitBtn1", kAskForFolder,
-         [&] { QDir().mkpath(missing); }, InstMode::NewInstallation},
+         [&] { QDir().mkpath(missing); }, [](QDialog* w) { return static_cast<TFolderF*>(w)->ChosenFolder(); }},
         {"installed folder that is gone", [] { return std::make_unique<TFolderVUpF>(); }, "BitBtn1", kAskForFolder,
-         [&] { QDir().mkpath(missing); }, InstMode::Upgrade},
+         [&] { QDir().mkpath(missing); }, [](QDialog* w) { return static_cast<TFolderVUpF*>(w)->ChosenFolder(); }},
     };
     for (const DialogCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -105,15 +106,13 @@ TEST_F(HandlerErrorTest, ChoosersAndInstallWindowShowTheErrorAndGoOn) {
 
         Press(window.get(), c.button);
         ExpectErrorBoxAfter(c.failedBox);
-        EXPECT_EQ(Inst_Mode, InstMode::None);
         EXPECT_EQ(window->result(), QDialog::Rejected);
 
         c.between();
         boxes.clear();
         Press(window.get(), c.button);
-        EXPECT_EQ(Inst_Mode, c.modeAfter);
         EXPECT_EQ(window->result(), QDialog::Accepted);
-        EXPECT_TRUE(QFileInfo(Inst_Dir).isDir()) << Inst_Dir.toStdString();
+        EXPECT_TRUE(QFileInfo(c.chosen(window.get())).isDir()) << c.chosen(window.get()).toStdString();
     }
 }
 

@@ -118,7 +118,7 @@ TEST_F(UpgradeTest, FailedFieldAdditionIsRolledBackAndGoesThroughAgain) {
     EXPECT_EQ(failing, 0);
     const upgrade::StatementResult retried = runner.AddFields();
     EXPECT_TRUE(retried.ok) << retried.engineText.toStdString();
-    EXPECT_FALSE(runner.Recheck().found.fieldsMissing);
+    EXPECT_FALSE(runner.Recheck().found.FieldsMissing());
     runner.Connection().Disconnect();
     EXPECT_EQ(Look(Inst(QStringLiteral("CATCHREC.FDB"))).fishData, UpgradedFishDataColumns());
 }

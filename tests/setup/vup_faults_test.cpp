@@ -238,47 +238,6 @@ TEST_F(VUpTest, CatchRecordDatabaseMissing) {
     EXPECT_EQ(FilesIn(Inst(QStringLiteral("Back"))), QStringList{QStringLiteral("TIDEJOURNAL.FDB")});
 }
 
-// The add-fields statement fails: a Japanese line naming the step and the
-// cause, what the database holds, Firebird's text below; the failure in the
-// memo, everything of the statement rolled back, and the step stays at hand
-// while the chain waits for it.
-TEST_F(VUpTest, AddFieldsFails) {
-    // Some of the twelve columns are there already: the statement fails as a
-    // whole, and again when pressed again; the database keeps its columns.
-    MakeDatabase(Inst(QStringLiteral("CATCHREC.FDB")),
-                 OldFishData() << QStringLiteral("alter table FISH_DATA add TIME2_L integer, add TIME3_H integer")
-                               << SyubetuDdl());
-    ASSERT_TRUE(QFile::copy(CopySource(QStringLiteral("TIDEJOURNAL.FDB")), Inst(QStringLiteral("TIDEJOURNAL.FDB"))));
-    const QStringList columns = {QStringLiteral("ID 8 0 1 -"), QStringLiteral("NAME 37 20 0 -"),
-                                 QStringLiteral("SIZE_CM 8 0 0 -"), QStringLiteral("TIME2_L 8 0 0 -"),
-                                 QStringLiteral("TIME3_H 8 0 0 -")};
-
-    Click("Btn_V_Up");
-    Click("Btn_DBBack");
-    Click("Btn_DBCheck");
-    ASSERT_EQ(Window().CheckCode(), 1);
-    for (int press = 1; press <= 2; ++press) {
-        SCOPED_TRACE(press);
-        NewLines();
-        boxes_.clear();
-        Click("Btn_FieldAdd");
-        ASSERT_EQ(boxes_.size(), 1u);
-        EXPECT_EQ(boxes_[0].kind, platform::BoxKind::Message);
-        EXPECT_EQ(boxes_[0].text.section(QLatin1Char('\n'), 0, 1),
-                  QStringLiteral("フィールド追加ができませんでした（想定したデータベースではありません）。\n"
-                                 "データベースは変更前のままです。"));
-        EXPECT_TRUE(boxes_[0].text.contains(QStringLiteral("TIME2_L"))) << boxes_[0].text.toStdString();
-        EXPECT_EQ(NewLines(), (QStringList{QStringLiteral("フィールドの追加失敗しました。"), kSep}));
-        // The step stays, and the chain waits for it.
-        EXPECT_EQ(Enabled(), "Btn_V_Up Btn_FieldAdd Btn_Close");
-        EXPECT_EQ(Look(Inst(QStringLiteral("CATCHREC.FDB"))).fishData, columns) << "the file is free meanwhile";
-    }
-    CloseWindow();
-    const Snapshot after = Look(Inst(QStringLiteral("CATCHREC.FDB")));
-    EXPECT_EQ(after.fishData, columns);
-    EXPECT_EQ(after.rows, OldRows());
-}
-
 // A backup that cannot be completed leaves the earlier backup as it was and
 // no partial file behind, and says that the backup failed.
 TEST_F(VUpTest, FailedBackupKeepsTheEarlierOne) {

@@ -149,11 +149,6 @@ TEST_F(VUpSafetyTest, FailedStepLeadsWithAJapaneseLine) {
          "フィールド追加ができませんでした（アクセスが拒否されました）。", "Permission denied"},
         {"in use", OldFishData(), fail("commit_retaining", EAGAIN),
          "フィールド追加ができませんでした（他のプログラムが使用中です）。", "lock"},
-        {"some of the columns there already",
-         OldFishData() << QStringLiteral("alter table FISH_DATA add TIME2_L integer"),
-         {},
-         "フィールド追加ができませんでした（想定したデータベースではありません）。",
-         "TIME2_L"},
         {"unreadable page", OldFishData(), fail("execute", EIO),
          "フィールド追加ができませんでした（壊れているか、別の種類のファイルです）。", "Input/output error"},
     };
@@ -184,15 +179,14 @@ TEST_F(VUpSafetyTest, FailedStepLeadsWithAJapaneseLine) {
 // pass that would end the same way.
 TEST_F(VUpSafetyTest, RecheckMissingWhatWasAddedPointsToDamage) {
     MakeInstallation(false, true, true);
-    FaultGuard guard([](const char* call, const QString& sql) {
-        return std::string(call) == "prepare" && sql == upgrade::FieldTestSql() ? EIO : 0;
-    });
     for (const char* step : {"Btn_V_Up", "Btn_DBBack", "Btn_DBCheck", "Btn_FieldAdd"}) Click(step);
     ASSERT_EQ(Window().CheckCode(), 1);
     NewLines();
+    FaultGuard guard([](const char* call, const QString& sql) {
+        return std::string(call) == "prepare" && sql == upgrade::StructureSql() ? EIO : 0;
+    });
     Click("Btn_AllCheck");
-    EXPECT_EQ(NewLines(), (QStringList{QStringLiteral("SyuBetuフィールドは正常にアップデートできました"), kSep,
-                                       QStringLiteral("Memoデータベースは正常にコピーできました。"), kSep,
+    EXPECT_EQ(NewLines(), (QStringList{QStringLiteral("Memoデータベースは正常にコピーできました。"), kSep,
                                        QStringLiteral("追加したものが再チェックで見つかりません。"),
                                        QStringLiteral("データベースが壊れている可能性があります。"), kSep}));
     ASSERT_EQ(requests_.size(), 1u);

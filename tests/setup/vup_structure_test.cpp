@@ -54,10 +54,19 @@ TEST_F(VUpTest, DatabaseOfAnotherEngineVersion) {
         EXPECT_EQ(text.section(QLatin1Char('\n'), 1, 1),
                   QStringLiteral("このプログラムのデータベースエンジン（Firebird 3）では開けません。"
                                  "ファイルは何も変更していません。"));
-        EXPECT_TRUE(text.contains(QStringLiteral("gbak -b -user tdu -password 9274 ") + ShownInst("CATCHREC.FDB")))
-            << text.toStdString();
-        EXPECT_TRUE(text.contains(QStringLiteral("（") + engine + QStringLiteral(" の gbak）")));
-        EXPECT_TRUE(text.contains(QStringLiteral("gbak -c -user tdu")));
+        const QString quoted = QLatin1Char('"') + ShownInst("CATCHREC.FDB") + QLatin1Char('"');
+        if (v.major < 12) {
+            EXPECT_TRUE(text.contains(QStringLiteral("gbak -b -user tdu -password 9274 ") + quoted))
+                << text.toStdString();
+            EXPECT_TRUE(text.contains(QStringLiteral("（") + engine + QStringLiteral(" の gbak）")));
+            EXPECT_TRUE(text.contains(QStringLiteral("gbak -c -user tdu")));
+        } else {
+            // A newer engine's backup is no way back: said so, and no gbak
+            // restore is advised.
+            EXPECT_TRUE(text.contains(QStringLiteral("Firebird 3 の gbak では復元できません"))) << text.toStdString();
+            EXPECT_TRUE(text.contains(QStringLiteral("isql -x -user tdu -password 9274 ") + quoted));
+            EXPECT_FALSE(text.contains(QStringLiteral("gbak -c")));
+        }
         EXPECT_FALSE(text.contains(QStringLiteral("壊れ")));
         EXPECT_TRUE(FitsCp932(text)) << text.toStdString();
         EXPECT_TRUE(NewLines().contains(QStringLiteral("「CATCHREC.FDB」を開けませんでした（") + engine +
@@ -94,7 +103,7 @@ TEST_F(VUpTest, MemoDatabaseOfAnotherEngineVersion) {
     EXPECT_TRUE(
         boxes_[0].text.startsWith(QStringLiteral("ＤＢのチェック：「TIDEJOURNAL.FDB」は Firebird 2.5 で作られた")));
     EXPECT_TRUE(
-        boxes_[0].text.contains(QStringLiteral("gbak -b -user tdu -password 9274 ") + ShownInst("TIDEJOURNAL.FDB")));
+        boxes_[0].text.contains(QStringLiteral("gbak -b -user tdu -password 9274 \"") + ShownInst("TIDEJOURNAL.FDB")));
     EXPECT_FALSE(Window().UpgradeCompleted());
     CloseWindow();
     EXPECT_EQ(ReadBytes(memo), before);

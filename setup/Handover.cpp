@@ -1,0 +1,5 @@
+#include "setup/Handover.h"
+
+QString Inst_Dir;
+QString Start_Dir;
+InstMode Inst_Mode = InstMode::None;
