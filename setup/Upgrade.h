@@ -21,6 +21,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <atomic>
 #include <optional>
 #include <set>
 #include <vector>
@@ -59,12 +60,16 @@ struct CheckFindings {
     // TIDEJOURNAL.FDB is there but written by another engine version, which
     // this program's engine cannot open.
     std::optional<platform::StructureVersion> memoDbStructure;
+    // What stands under the name TIDEJOURNAL.FDB when it is not a regular
+    // file ("名前付きパイプ", "フォルダー", …): no memo database, and none can
+    // be copied in while it is there.
+    QString memoDbKind;
     // The check code: 1 for the fields, 10 for the table, 100 for the memo
     // database, added up.
     int Code() const { return (fieldsMissing ? 1 : 0) + (tableMissing ? 10 : 0) + (memoDbMissing ? 100 : 0); }
     bool NothingMissing() const { return !fieldsMissing && !tableMissing && !memoDbMissing; }
     // Everything in place, and both databases of a structure the engine opens.
-    bool Complete() const { return NothingMissing() && !notCatchRecords && !memoDbStructure; }
+    bool Complete() const { return NothingMissing() && !notCatchRecords && !memoDbStructure && memoDbKind.isEmpty(); }
 };
 
 // The steps after a check with these findings, in order, ending with the
@@ -97,12 +102,14 @@ struct FileBackup {
     enum Outcome { Copied, SourceMissing, InUse, Failed };
     QString name;
     Outcome outcome = Failed;
-    QString reason;  // the copy's reason in words, when Failed
-    QString keptAs;  // where the earlier backup went, when one was replaced
+    QString reason;                                 // the copy's reason in words, when Failed
+    platform::Cause cause = platform::Cause::None;  // and its cause
+    QString keptAs;                                 // where the earlier backup went, when one was replaced
 };
 
 struct BackupResult {
-    QString folderError;    // why Back could not be made; empty when it is there
+    QString folderError;  // why Back could not be made; empty when it is there
+    platform::Cause folderCause = platform::Cause::None;
     FileBackup data;        // CATCHREC.FDB
     FileBackup memo;        // TIDEJOURNAL.FDB
     bool reopened = false;  // it had been attached, and attaching again was tried
@@ -165,6 +172,13 @@ public:
     StatementResult CreateTable();
     // The initial data: nothing is written.
     void InitialData();
+
+    // The window is closing while a step runs on another thread: that step
+    // stops as soon as it can (the engine's call is cancelled, a copy stops
+    // within a chunk), its work rolled back or removed, and it returns.
+    // Safe to call from any thread; the runner is then only to be destroyed.
+    void Abandon() noexcept;
+    bool Abandoned() const { return abandoned_.load(); }
     // Copies TIDEJOURNAL.FDB from CopyFiles, never over an existing one.
     platform::CopyResult CopyMemoDb();
     RecheckResult Recheck();
@@ -234,6 +248,7 @@ private:
     bool completed_ = false;
     bool touched_ = false;
     bool changeAgreed_ = false;
+    std::atomic<bool> abandoned_{false};
     std::set<Step> available_ = {Step::Start};
     // `step` is done: it closes, and the one after it by the last check opens.
     void Advance(Step step);
