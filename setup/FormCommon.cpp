@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -118,7 +119,7 @@ protected:
             case QEvent::MouseButtonDblClick:
                 // The close button still answers the mouse; its click asks
                 // the window to close, which arrives below.
-                return !(close_.cancel && close_.button && watched == close_.button && close_.button->isEnabled());
+                return !ForCloseButton(watched, static_cast<QMouseEvent*>(event));
             case QEvent::KeyPress:
             case QEvent::KeyRelease:
             case QEvent::ShortcutOverride:
@@ -137,6 +138,19 @@ protected:
     }
 
 private:
+    // A mouse event that goes to the close button: first to the window's
+    // platform window (the press where the button lies; any release, which
+    // the button takes once it was pressed), then to the button itself.
+    bool ForCloseButton(QObject* watched, const QMouseEvent* event) const {
+        QWidget* button = close_.button;
+        if (!close_.cancel || !button || !button->isEnabled() || !button->isVisible()) return false;
+        if (watched == button) return true;
+        if (watched != button->window()->windowHandle()) return false;
+        if (event->type() == QEvent::MouseButtonRelease) return true;
+        const QPoint at = button->mapFromGlobal(event->globalPosition().toPoint());
+        return button->rect().contains(at);
+    }
+
     QWidget* window_;
     BusyClose close_;
     bool closeRequested_ = false;

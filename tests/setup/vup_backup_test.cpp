@@ -247,7 +247,8 @@ TEST_F(VUpTest, LongBackupShowsTheBusyCursorAndKeepsTheWindowPainted) {
         const QCursor* c = QApplication::overrideCursor();
         seen.emplace_back(int(Memo().size()), c ? c->shape() : Qt::ArrowCursor);
         // A click meanwhile is dropped: the start does not run again.
-        QTest::mouseClick(Button("Btn_V_Up"), Qt::LeftButton);
+        QTest::mouseClick(Window().windowHandle(), Qt::LeftButton, {},
+                          Button("Btn_V_Up")->mapTo(&Window(), Button("Btn_V_Up")->rect().center()));
     });
     const int before = int(Memo().size());
     probe.start(300);

@@ -283,8 +283,9 @@ TEST_F(VUpTest, ClosingDuringAStepStopsItAndLeavesEverythingAsItWas) {
         }
         CopyHookGuard guard(hook);
         QTimer::singleShot(400, &Window(), [&] {
-            if (c.byButton)
-                QTest::mouseClick(Button("Btn_Close"), Qt::LeftButton);
+            if (c.byButton)  // as the window system delivers it: to the window, where the button lies
+                QTest::mouseClick(Window().windowHandle(), Qt::LeftButton, {},
+                                  Button("Btn_Close")->mapTo(&Window(), Button("Btn_Close")->rect().center()));
             else
                 Window().close();
             closed = true;
