@@ -220,7 +220,10 @@ int MakeLockedTemp(const QByteArray& dir, const QByteArray& base, int* fd, QByte
         QByteArray pattern = TempPattern(dir, base);
         const int made = ::mkostemp(pattern.data(), O_CLOEXEC);
         if (made < 0) return errno;
-        if (::flock(made, LOCK_EX | LOCK_NB) == 0 && SameFile(made, pattern)) {
+        const bool locked = ::flock(made, LOCK_EX | LOCK_NB) == 0;
+        // A file system without locks: the copy goes on unlocked (and a
+        // clean-up there removes nothing, as it cannot lock either).
+        if ((locked && SameFile(made, pattern)) || (!locked && errno != EWOULDBLOCK)) {
             *fd = made;
             *path = pattern;
             return 0;
