@@ -10,11 +10,12 @@
 //                  rows are converted only when next read).
 // The backup, a copy of the file, grows with the file by nature.
 //
-// Backup: the backup step on the 1,000,000-row database file
-// against `cp` of the same file in a child process, run first as reference:
+// Backup: the backup step on the 1,000,000-row database file against `cp`
+// of the same file in a child process, run beside it as reference:
 //   vs_cp       backup time / cp time;
 //   vs_cp_sync  backup time / time of cp followed by `sync FILE` (the backup
-//               flushes its copy to disk before it replaces an older one).
+//               flushes its copy to disk before it replaces an older one);
+//               at most 1.1 is the aim.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -41,7 +42,6 @@ using Clock = std::chrono::steady_clock;
 QTemporaryDir* g_dir = nullptr;
 std::map<int, QString> g_templates;                     // rows -> database of the older program
 std::map<int, double> g_chainSeconds, g_schemaSeconds;  // rows -> mean per chain
-double g_cpSeconds = 0, g_cpSyncSeconds = 0;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
@@ -126,51 +126,52 @@ void BM_Chain(benchmark::State& state) {
     state.counters["file_MB"] = static_cast<double>(QFileInfo(source).size()) / 1e6;
 }
 
-void BM_CpReference(benchmark::State& state) {
-    const bool sync = state.range(0) != 0;
-    const std::string source = Template(1000000).toStdString();
-    const std::string target = g_dir->filePath(QStringLiteral("cp_copy.FDB")).toStdString();
-    double total = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        if (!RunProgram({"cp", source, target})) std::abort();
-        if (sync && !RunProgram({"sync", target})) std::abort();
-        total += Seconds(Clock::now() - t0);
-        state.PauseTiming();
-        std::remove(target.c_str());
-        state.ResumeTiming();
-    }
-    (sync ? g_cpSyncSeconds : g_cpSeconds) = total / static_cast<double>(state.iterations());
-}
-
+// The backup step on the 1,000,000-row database, each run between two
+// reference runs on the same file and disk made just before it: `cp` alone,
+// and `cp` followed by `sync FILE` (an fsync of the copy, as the backup makes
+// one before it replaces the earlier backup). Interleaved, so that a busy
+// machine slows the backup and its references alike.
 void BM_Backup(benchmark::State& state) {
     const QString source = Template(1000000);
     Inst_Dir = g_dir->filePath(QStringLiteral("backup"));
     QDir(Inst_Dir).removeRecursively();
     QDir().mkpath(Inst_Dir);
-    Copy(source, Inst_Dir + QStringLiteral("/CATCHREC.FDB"));
+    const QString catchRec = Inst_Dir + QStringLiteral("/CATCHREC.FDB");
+    Copy(source, catchRec);
+    const std::string from = catchRec.toStdString();
+    const std::string to = (Inst_Dir + QStringLiteral("/cp_copy.FDB")).toStdString();
+    const auto reference = [&](bool sync) {
+        const auto t0 = Clock::now();
+        if (!RunProgram({"cp", from, to})) std::abort();
+        if (sync && !RunProgram({"sync", to})) std::abort();
+        const double seconds = Seconds(Clock::now() - t0);
+        std::remove(to.c_str());
+        return seconds;
+    };
     upgrade::Runner runner(Inst_Dir, Start_Dir);  // not attached: the step is the copy into Back
-    double total = 0;
+    double backup = 0, cp = 0, cpSync = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        cp += reference(false);
+        cpSync += reference(true);
+        state.ResumeTiming();
         const auto t0 = Clock::now();
         const upgrade::BackupResult r = runner.Backup();
-        total += Seconds(Clock::now() - t0);
+        backup += Seconds(Clock::now() - t0);
         if (r.BackData() != 0) std::abort();
         // The earlier backup that each run keeps would fill the disk.
         state.PauseTiming();
         if (!r.data.keptAs.isEmpty()) QFile::remove(r.data.keptAs);
         state.ResumeTiming();
     }
-    const double mean = total / static_cast<double>(state.iterations());
-    if (g_cpSeconds > 0) state.counters["vs_cp"] = mean / g_cpSeconds;
-    if (g_cpSyncSeconds > 0) state.counters["vs_cp_sync"] = mean / g_cpSyncSeconds;
+    state.counters["vs_cp"] = backup / cp;
+    state.counters["vs_cp_sync"] = backup / cpSync;
     state.counters["file_MB"] = static_cast<double>(QFileInfo(source).size()) / 1e6;
 }
 
-// References first: each measured run divides by one made before it.
+// The small chain first: the large one divides by it.
 BENCHMARK(BM_Chain)->Arg(1000)->Arg(1000000)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CpReference)->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Backup)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Backup)->Iterations(8)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -13,6 +14,7 @@
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <exception>
 
@@ -107,32 +109,65 @@ QStringList MemoLines(const QPlainTextEdit* memo) {
 
 namespace {
 
-// Holds back the user's input (and requests to close a window) while work
-// runs; painting and timers go on.
+// Drops the user's input (and requests to close a window) while work runs;
+// painting and timers go on. A request to close the busy window, by its
+// frame's close button or by its own close button, is passed on.
 class InputHold : public QObject {
 public:
-    InputHold() { qApp->installEventFilter(this); }
+    InputHold(QWidget* window, const BusyClose& close) : window_(window), close_(close) {
+        qApp->installEventFilter(this);
+    }
     ~InputHold() override { qApp->removeEventFilter(this); }
+    bool CloseRequested() const { return closeRequested_; }
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override {
+    bool eventFilter(QObject* watched, QEvent* event) override {
         switch (event->type()) {
             case QEvent::MouseButtonPress:
             case QEvent::MouseButtonRelease:
             case QEvent::MouseButtonDblClick:
+                // The close button still answers the mouse; its click asks
+                // the window to close, which arrives below.
+                return !ForCloseButton(watched, static_cast<QMouseEvent*>(event));
             case QEvent::KeyPress:
             case QEvent::KeyRelease:
             case QEvent::ShortcutOverride:
-            case QEvent::Wheel:
-            case QEvent::Close: event->ignore(); return true;
+            case QEvent::Wheel: event->ignore(); return true;
+            case QEvent::Close:
+                // A window's close arrives at its platform window first.
+                if (close_.cancel && window_ && (watched == window_ || watched == window_->windowHandle()) &&
+                    !closeRequested_) {
+                    closeRequested_ = true;
+                    close_.cancel();
+                }
+                event->ignore();
+                return true;
             default: return false;
         }
     }
+
+private:
+    // A mouse event that goes to the close button: first to the window's
+    // platform window (the press where the button lies; any release, which
+    // the button takes once it was pressed), then to the button itself.
+    bool ForCloseButton(QObject* watched, const QMouseEvent* event) const {
+        QWidget* button = close_.button;
+        if (!close_.cancel || !button || !button->isEnabled() || !button->isVisible()) return false;
+        if (watched == button) return true;
+        if (watched != button->window()->windowHandle()) return false;
+        if (event->type() == QEvent::MouseButtonRelease) return true;
+        const QPoint at = button->mapFromGlobal(event->globalPosition().toPoint());
+        return button->rect().contains(at);
+    }
+
+    QWidget* window_;
+    BusyClose close_;
+    bool closeRequested_ = false;
 };
 
 }  // namespace
 
-void RunBusy(QWidget* window, const std::function<void()>& work) {
+bool RunBusy(QWidget* window, const std::function<void()>& work, const BusyClose& close) {
     std::exception_ptr failure;
     QEventLoop loop;
     QThread* thread = QThread::create([&] {
@@ -150,16 +185,26 @@ void RunBusy(QWidget* window, const std::function<void()>& work) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         cursorShown = true;
     });
+    bool closeRequested = false;
     {
-        InputHold hold;
+        InputHold hold(window, close);
         if (window) window->repaint();
         thread->start();
         slow.start(500);
-        if (!thread->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+        // The user's input is delivered to the filter (and dropped there),
+        // not kept for later: a click made while the work ran does not start
+        // anything afterwards.
+        if (!thread->isFinished()) loop.exec();
         thread->wait();
+        closeRequested = hold.CloseRequested();
     }
     slow.stop();
     if (cursorShown) QApplication::restoreOverrideCursor();
     delete thread;
+    if (closeRequested) {
+        if (window) window->close();
+        return false;
+    }
     if (failure) std::rethrow_exception(failure);
+    return true;
 }

@@ -51,11 +51,22 @@ void SetUpForm(QWidget* window, QWidget* parent);
 // else asks for a folder, and the chooser stays.
 void AcceptFolder(QDialog* chooser, const QString& folder);
 
+// How the user can close a window while its work runs: the window's close
+// button (the frame's), and `button` when given. `cancel` is called on this
+// thread when either is pressed, so that the work ends early.
+struct BusyClose {
+    QWidget* button = nullptr;
+    std::function<void()> cancel;
+};
+
 // Runs `work` (which touches no widget) on a worker thread while `window`
-// stays painted; the user's input to the program waits until the work is
-// done. Work that lasts longer than half a second shows the busy cursor. An
-// exception of `work` is raised again here.
-void RunBusy(QWidget* window, const std::function<void()>& work);
+// stays painted; the user's other input to the program is dropped until the
+// work is done. Work that lasts longer than half a second shows the busy
+// cursor. An exception of `work` is raised again here. With `close.cancel`
+// set, a request to close the window during the work cancels it, and the
+// window closes as soon as the work has returned: false then, and the caller
+// tells nothing more.
+bool RunBusy(QWidget* window, const std::function<void()>& work, const BusyClose& close = {});
 
 // Adds a line to the end of a memo box and keeps it in sight.
 void MemoAdd(QPlainTextEdit* memo, const QString& line);

@@ -42,6 +42,7 @@ QString Offer(Step step) {
 QString OpenFailureReason(platform::OpenFailure failure) {
     if (failure == platform::OpenFailure::ClientLibrary)
         return QStringLiteral("データベースのクライアントライブラリを読み込めません");
+    if (failure == platform::OpenFailure::EngineMissing) return QStringLiteral("データベースエンジンを読み込めません");
     const platform::Cause cause = platform::CauseOf(failure);
     if (cause == platform::Cause::Other) return QStringLiteral("データベースのエラーです");
     return platform::Phrase(cause);
@@ -69,10 +70,28 @@ QString OpenFailureMessage(platform::OpenFailure failure) {
             return QStringLiteral(
                 "「CATCHREC.FDB」に書き込めません。\n"
                 "読み取り専用の設定やアクセス権を確かめてから、もう一度ボタンを押してください。");
+        case platform::OpenFailure::ReadOnlyDrive:
+            return QStringLiteral(
+                "「CATCHREC.FDB」のあるドライブは読み取り専用のため、データベースを変更できません。\n"
+                "フォルダーごと書き込めるドライブにコピーしてから、そのフォルダーを選んでバージョンアップしてください"
+                "。");
+        case platform::OpenFailure::NotARegularFile:
+            return QStringLiteral(
+                "「CATCHREC.FDB」は通常のファイルではないため、開きません。\n"
+                "その名前のもの（パイプやフォルダーなど）を取り除いて Catchfile のデータベースのファイルを置いてから、"
+                "もう一度ボタンを押してください。");
         case platform::OpenFailure::ClientLibrary:
             return QStringLiteral(
-                "データベースのクライアントライブラリを読み込めないため、"
-                "「CATCHREC.FDB」を開けません。");
+                       "データベースのクライアントライブラリを読み込めないため、"
+                       "「CATCHREC.FDB」を開けません。\n"
+                       "パッケージ「%1」をインストールしてから、もう一度ボタンを押してください。")
+                .arg(QLatin1String(platform::kClientPackage));
+        case platform::OpenFailure::EngineMissing:
+            return QStringLiteral(
+                       "データベースエンジン（Firebird 3 の組み込みエンジン）を読み込めないため、"
+                       "「CATCHREC.FDB」を開けません。\n"
+                       "パッケージ「%1」をインストールしてから、もう一度ボタンを押してください。")
+                .arg(QLatin1String(platform::kEnginePackage));
         case platform::OpenFailure::OtherStructure:  // told by StructureMessage
         case platform::OpenFailure::Other: break;
     }
@@ -149,6 +168,18 @@ FailureWords StatementFailureWords(platform::StatementFailure failure) {
     switch (failure) {
         case F::DiskFull: return {why, QStringLiteral("ディスクに空きを作ってから、もう一度やり直してください。")};
         case F::NoPermission: return {why, QStringLiteral("ファイルのアクセス権を確かめてください。")};
+        case F::NoPrivilege:
+            return {why,
+                    QStringLiteral("データベースのユーザー「TDU」に、表を変更・作成する権限がありません"
+                                   "（ファイルのアクセス権の問題ではありません）。\n"
+                                   "データベースの所有者か SYSDBA が isql-fb などで接続して"
+                                   "「GRANT ALTER ANY TABLE TO TDU;」と「GRANT CREATE TABLE TO TDU;」を実行してから、"
+                                   "もう一度やり直してください。")};
+        case F::ReadOnlyDatabase:
+            return {QStringLiteral("データベースが読み取り専用に設定されています"),
+                    QStringLiteral("「gfix -mode read_write」でデータベースを書き込み可能にしてから、"
+                                   "もう一度やり直してください。")};
+        case F::Cancelled: return {why, QString()};
         case F::InUse: return {why, QStringLiteral("そのプログラムを閉じてから、もう一度やり直してください。")};
         case F::MissingObject:
             return {QStringLiteral("想定したデータベースではありません"),
@@ -245,6 +276,21 @@ void Narration::TellMemoStructure(Step step, const platform::StructureVersion& v
     told.boxes.push_back(box);
 }
 
+void Narration::TellMemoKind(Step step, const QString& kind, Told& told) const {
+    told.lines << QStringLiteral("「TIDEJOURNAL.FDB」は") + kind +
+                      QStringLiteral("で、データベースのファイルではありません。")
+               << Separator();
+    platform::MessageBoxRequest box;
+    box.kind = platform::BoxKind::Error;
+    box.text = StepName(step) + QStringLiteral("：") + Shown(installation::kMemoDb) + QStringLiteral(" は") + kind +
+               QStringLiteral(
+                   "で、メモのデータベースのファイルではありません。\n"
+                   "これがある間はメモのデータベースをコピーできません。取り除いてから、"
+                   "もう一度「ＤＢのチェック」からやり直してください。");
+    box.buttons = {QStringLiteral("OK")};
+    told.boxes.push_back(box);
+}
+
 Told Narration::Start(const StartResult& r) const {
     Told told;
     if (!r.catchRecFound) {
@@ -281,6 +327,8 @@ Told Narration::Backup(const BackupResult& r) const {
     if (!r.folderError.isEmpty())
         reasons << QStringLiteral("「Back」フォルダーを作成できませんでした（") + r.folderError + QStringLiteral("）");
     bool inUse = false;
+    // A drive that cannot be written takes no backup in \Back either.
+    bool readOnlyDrive = r.folderCause == platform::Cause::ReadOnlyDrive;
     QStringList failed;  // the files to be backed up by hand
     for (const FileBackup* f : {&r.data, &r.memo}) {
         QString reason;
@@ -289,7 +337,9 @@ Told Narration::Backup(const BackupResult& r) const {
             reason = platform::Phrase(platform::Cause::InUse);
         }
         if (f->outcome == FileBackup::Failed) {
-            failed << f->name;
+            // Something that is no file has nothing to back up.
+            if (f->cause != platform::Cause::NotARegularFile) failed << f->name;
+            readOnlyDrive = readOnlyDrive || f->cause == platform::Cause::ReadOnlyDrive;
             reason = f->reason;
         }
         if (!reason.isEmpty())
@@ -303,8 +353,12 @@ Told Narration::Backup(const BackupResult& r) const {
         // database may be torn.
         if (!failed.isEmpty()) {
             const QString file = failed.size() == 1 ? failed.front() : QStringLiteral("****.FDB");
-            lines << QStringLiteral("手動で「") + file +
-                         QStringLiteral("」ファイルを \\Back　にバックアップしてください");
+            if (readOnlyDrive)
+                lines << QStringLiteral("読み取り専用のドライブのため、手動で「") + file +
+                             QStringLiteral("」ファイルを別のドライブにコピーしてバックアップしてください");
+            else
+                lines << QStringLiteral("手動で「") + file +
+                             QStringLiteral("」ファイルを \\Back　にバックアップしてください");
         }
         if (inUse)
             lines << QStringLiteral("使用中のプログラムを閉じてから、もう一度「ＤＢのバックアップ」を押してください");
@@ -374,6 +428,7 @@ Told Narration::Check(const CheckResult& r) const {
         told.boxes.push_back(box);
     }
     if (r.found.memoDbStructure) TellMemoStructure(Step::Check, *r.found.memoDbStructure, told);
+    if (!r.found.memoDbKind.isEmpty()) TellMemoKind(Step::Check, r.found.memoDbKind, told);
     const std::vector<Step> steps = StepsAfterCheck(r.found);
     if (!steps.empty()) told.lines << Offer(steps.front()) << Separator();
     return told;
@@ -446,9 +501,10 @@ Told Narration::Recheck(const RecheckResult& r) const {
         lines << QStringLiteral("Timeフィールドは正常にアップデートできました") << Separator();
     if (!r.found.TableIncomplete() && !WrongTypeIn(r.found, QStringLiteral("SYUBETU")))
         lines << QStringLiteral("SyuBetuフィールドは正常にアップデートできました") << Separator();
-    if (!r.found.memoDbMissing && !r.found.memoDbStructure)
+    if (!r.found.memoDbMissing && !r.found.memoDbStructure && r.found.memoDbKind.isEmpty())
         lines << QStringLiteral("Memoデータベースは正常にコピーできました。") << Separator();
     if (r.found.memoDbStructure) TellMemoStructure(Step::Recheck, *r.found.memoDbStructure, told);
+    if (!r.found.memoDbKind.isEmpty()) TellMemoKind(Step::Recheck, r.found.memoDbKind, told);
     if (r.Complete()) {
         lines << QStringLiteral("アップデートは終了しました。") << Separator();
         return told;

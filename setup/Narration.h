@@ -48,6 +48,8 @@ private:
     // A database that could not be opened at `step`: a memo line and a box.
     void TellOpenFailure(Step step, const OpenResult& open, Told& told) const;
     void TellMemoStructure(Step step, const platform::StructureVersion& v, Told& told) const;
+    // TIDEJOURNAL.FDB is `kind` (a pipe, a folder…), not a file.
+    void TellMemoKind(Step step, const QString& kind, Told& told) const;
     QString Shown(const QString& name) const;
 
     QString instDir_;

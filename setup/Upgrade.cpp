@@ -284,8 +284,9 @@ Runner::Inspection Runner::Inspect() {
         }
     }
     const QString memo = installation::InstFile(instDir_, kMemoDb);
-    f.memoDbMissing = !platform::FileExists(memo);
-    if (!f.memoDbMissing)
+    f.memoDbKind = platform::NonRegularKind(memo);
+    f.memoDbMissing = f.memoDbKind.isEmpty() && !platform::FileExists(memo);
+    if (!f.memoDbMissing && f.memoDbKind.isEmpty())
         if (const std::optional<platform::StructureVersion> v = platform::ReadStructureVersion(memo);
             v && !v->Supported())
             f.memoDbStructure = v;
@@ -317,6 +318,11 @@ StatementResult Runner::Execute(const QString& sql, const QString& test) {
     // finished by the engine when the attachment is dropped, the file is
     // free for other programs, and the next press attaches afresh.
     Release();
+    // The window is closing: nobody waits for a look at what is left.
+    if (Abandoned()) {
+        r.left = StatementResult::Left::Unknown;
+        return r;
+    }
     // What the database holds now, as any program attaching would see it.
     if (EnsureOpen().ok) {
         const std::optional<platform::StatementError> missing = TestSelect(test);
@@ -336,17 +342,23 @@ StartResult Runner::Start() {
     touched_ = true;
     available_.insert(Step::Backup);
     StartResult r;
-    r.catchRecFound = platform::FileExists(installation::InstFile(instDir_, kCatchRec));
+    // Anything under the name counts as found: the attachment then says what
+    // it is, when it is no database file.
+    const QString catchRec = installation::InstFile(instDir_, kCatchRec);
+    r.catchRecFound = platform::FileExists(catchRec) || !platform::NonRegularKind(catchRec).isEmpty();
     if (r.catchRecFound) {
         Release();
         r.open = EnsureOpen();
     }
     // The programs are copied whatever became of the database, so that a
     // later retry of any step finds them in place.
+    platform::CopyOptions options;
+    options.cancel = &abandoned_;
     for (const QString& name : {installation::kTidebook, installation::kTacklepad}) {
+        if (Abandoned()) break;
         const QString target = installation::InstFile(instDir_, name);
         r.copies.push_back({target, platform::CopyFile(installation::SourceFile(startDir_, name), target,
-                                                       platform::CopyMode::Replace)});
+                                                       platform::CopyMode::Replace, options)});
     }
     return r;
 }
@@ -355,6 +367,12 @@ FileBackup Runner::BackUpFile(const QString& name, const QString& folderError, c
     FileBackup f;
     f.name = name;
     const QString source = installation::InstFile(instDir_, name);
+    if (const QString kind = platform::NonRegularKind(source); !kind.isEmpty()) {
+        f.outcome = FileBackup::Failed;
+        f.cause = platform::Cause::NotARegularFile;
+        f.reason = kind + QStringLiteral("で、通常のファイルではありません");
+        return f;
+    }
     if (!platform::FileExists(source)) {
         f.outcome = FileBackup::SourceMissing;
         return f;
@@ -366,6 +384,7 @@ FileBackup Runner::BackUpFile(const QString& name, const QString& folderError, c
     platform::CopyOptions options;
     options.lockSource = true;
     options.keepReplacedAs = KeptName(name, now);
+    options.cancel = &abandoned_;
     const platform::CopyResult c =
         platform::CopyFile(source, installation::BackFile(instDir_, name), platform::CopyMode::Replace, options);
     switch (c.status) {
@@ -377,6 +396,7 @@ FileBackup Runner::BackUpFile(const QString& name, const QString& folderError, c
         default:
             f.outcome = FileBackup::Failed;
             f.reason = c.error;
+            f.cause = platform::CauseOfErrno(c.errorCode);
             break;
     }
     return f;
@@ -393,7 +413,11 @@ BackupResult Runner::Backup(const QDateTime& now) {
     const QString back = platform::JoinPath(instDir_, installation::kBackFolder);
     if (!platform::DirectoryExists(back)) {
         QString error;
-        if (!platform::CreateDirectory(back, &error)) r.folderError = error;
+        int err = 0;
+        if (!platform::CreateDirectory(back, &error, &err)) {
+            r.folderError = error;
+            r.folderCause = platform::CauseOfErrno(err);
+        }
     }
     // A copy cut short earlier (the program killed meanwhile) left its
     // temporary file: those go first, so that they take no room from the new
@@ -405,7 +429,7 @@ BackupResult Runner::Backup(const QDateTime& now) {
     r.memo = BackUpFile(kMemoDb, r.folderError, now);
     if (r.data.outcome == FileBackup::Copied) backupMade_ = true;
 
-    if (reattach) {
+    if (reattach && !Abandoned()) {
         r.reopened = true;
         r.reopen = EnsureOpen();
     }
@@ -491,6 +515,11 @@ StatementResult Runner::CreateTable() {
     return r;
 }
 
+void Runner::Abandon() noexcept {
+    abandoned_ = true;
+    db_.CancelOperation();
+}
+
 void Runner::InitialData() {
     touched_ = true;
     Advance(Step::InitialData);
@@ -501,8 +530,10 @@ platform::CopyResult Runner::CopyMemoDb() {
     // An existing memo database is never replaced, not even one that
     // appeared after the check.
     Advance(Step::CopyMemoDb);
+    platform::CopyOptions options;
+    options.cancel = &abandoned_;
     return platform::CopyFile(installation::SourceFile(startDir_, kMemoDb), installation::InstFile(instDir_, kMemoDb),
-                              platform::CopyMode::NoReplace);
+                              platform::CopyMode::NoReplace, options);
 }
 
 RecheckResult Runner::Recheck() {

@@ -21,6 +21,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <atomic>
 #include <optional>
 #include <set>
 #include <vector>
@@ -92,6 +93,10 @@ struct CheckFindings {
     // TIDEJOURNAL.FDB is there but written by another engine version, which
     // this program's engine cannot open.
     std::optional<platform::StructureVersion> memoDbStructure;
+    // What stands under the name TIDEJOURNAL.FDB when it is not a regular
+    // file ("名前付きパイプ", "フォルダー", …): no memo database, and none can
+    // be copied in while it is there.
+    QString memoDbKind;
 
     // One or more of the twelve columns are missing.
     bool FieldsMissing() const { return !missingColumns.isEmpty(); }
@@ -103,7 +108,9 @@ struct CheckFindings {
     bool NothingMissing() const { return !FieldsMissing() && !TableIncomplete() && !memoDbMissing; }
     // Everything in place with its type, and both databases of a structure
     // the engine opens.
-    bool Complete() const { return NothingMissing() && wrongTypes.empty() && !notCatchRecords && !memoDbStructure; }
+    bool Complete() const {
+        return NothingMissing() && wrongTypes.empty() && !notCatchRecords && !memoDbStructure && memoDbKind.isEmpty();
+    }
 };
 
 // The steps after a check with these findings, in order, ending with the
@@ -136,12 +143,14 @@ struct FileBackup {
     enum Outcome { Copied, SourceMissing, InUse, Failed };
     QString name;
     Outcome outcome = Failed;
-    QString reason;  // the copy's reason in words, when Failed
-    QString keptAs;  // where the earlier backup went, when one was replaced
+    QString reason;                                 // the copy's reason in words, when Failed
+    platform::Cause cause = platform::Cause::None;  // and its cause
+    QString keptAs;                                 // where the earlier backup went, when one was replaced
 };
 
 struct BackupResult {
-    QString folderError;    // why Back could not be made; empty when it is there
+    QString folderError;  // why Back could not be made; empty when it is there
+    platform::Cause folderCause = platform::Cause::None;
     FileBackup data;        // CATCHREC.FDB
     FileBackup memo;        // TIDEJOURNAL.FDB
     bool reopened = false;  // it had been attached, and attaching again was tried
@@ -204,6 +213,13 @@ public:
     StatementResult CreateTable();
     // The initial data: nothing is written.
     void InitialData();
+
+    // The window is closing while a step runs on another thread: that step
+    // stops as soon as it can (the engine's call is cancelled, a copy stops
+    // within a chunk), its work rolled back or removed, and it returns.
+    // Safe to call from any thread; the runner is then only to be destroyed.
+    void Abandon() noexcept;
+    bool Abandoned() const { return abandoned_.load(); }
     // Copies TIDEJOURNAL.FDB from CopyFiles, never over an existing one.
     platform::CopyResult CopyMemoDb();
     RecheckResult Recheck();
@@ -276,6 +292,7 @@ private:
     bool completed_ = false;
     bool touched_ = false;
     bool changeAgreed_ = false;
+    std::atomic<bool> abandoned_{false};
     std::set<Step> available_ = {Step::Start};
     // `step` is done: it closes, and the one after it by the last check opens.
     void Advance(Step step);

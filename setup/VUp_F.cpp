@@ -83,6 +83,10 @@ void TVUpF::EnableAvailable() {
         ButtonOf(step)->setEnabled(FRunner->Available(step));
 }
 
+bool TVUpF::RunStep(const std::function<void()>& work) {
+    return RunBusy(this, work, {Btn_Close, [this] { FRunner->Abandon(); }});
+}
+
 bool TVUpF::MayChange(Step step) {
     if (!FRunner->AsksBeforeChange(step)) return true;
     const bool yes = platform::ShowMessageBox(FNarration.AskChangeWithoutBackup(), this) == 0;
@@ -122,14 +126,14 @@ void TVUpF::FormShow() {
 
 void TVUpF::Btn_V_UpClick() {
     upgrade::StartResult r;
-    RunBusy(this, [&] { r = FRunner->Start(); });
+    if (!RunStep([&] { r = FRunner->Start(); })) return;
     EnableAvailable();
     Show(FNarration.Start(r));
 }
 
 void TVUpF::Btn_DBBackClick() {
     upgrade::BackupResult r;
-    RunBusy(this, [&] { r = FRunner->Backup(); });
+    if (!RunStep([&] { r = FRunner->Backup(); })) return;
     FBackData = r.BackData();
     FBackMemo = r.BackMemo();
     EnableAvailable();
@@ -138,7 +142,7 @@ void TVUpF::Btn_DBBackClick() {
 
 void TVUpF::Btn_DBCheckClick() {
     upgrade::CheckResult r;
-    RunBusy(this, [&] { r = FRunner->Check(); });
+    if (!RunStep([&] { r = FRunner->Check(); })) return;
     EnableAvailable();
     Show(FNarration.Check(r));
 }
@@ -146,7 +150,7 @@ void TVUpF::Btn_DBCheckClick() {
 void TVUpF::Btn_FieldAddClick() {
     if (!MayChange(Step::AddFields)) return;
     upgrade::StatementResult r;
-    RunBusy(this, [&] { r = FRunner->AddFields(); });
+    if (!RunStep([&] { r = FRunner->AddFields(); })) return;
     EnableAvailable();
     Show(FNarration.Statement(Step::AddFields, r));
 }
@@ -154,7 +158,7 @@ void TVUpF::Btn_FieldAddClick() {
 void TVUpF::Btn_TableAddClick() {
     if (!MayChange(Step::CreateTable)) return;
     upgrade::StatementResult r;
-    RunBusy(this, [&] { r = FRunner->CreateTable(); });
+    if (!RunStep([&] { r = FRunner->CreateTable(); })) return;
     EnableAvailable();
     Show(FNarration.Statement(Step::CreateTable, r));
 }
@@ -167,14 +171,14 @@ void TVUpF::Btn_DataAddClick() {
 
 void TVUpF::Btn_MemoAddClick() {
     platform::CopyResult r;
-    RunBusy(this, [&] { r = FRunner->CopyMemoDb(); });
+    if (!RunStep([&] { r = FRunner->CopyMemoDb(); })) return;
     EnableAvailable();
     Show(FNarration.MemoCopy(r));
 }
 
 void TVUpF::Btn_AllCheckClick() {
     upgrade::RecheckResult r;
-    RunBusy(this, [&] { r = FRunner->Recheck(); });
+    if (!RunStep([&] { r = FRunner->Recheck(); })) return;
     EnableAvailable();
     Show(FNarration.Recheck(r));
 }

@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "setup/Handover.h"
@@ -67,6 +68,9 @@ private:
     // in this window: asks, No being the default. False when the step is not
     // to be taken.
     bool MayChange(upgrade::Step step);
+    // Runs a step of the runner off this thread; 閉じる and the frame's close
+    // button stop it and close the window. False when the window is closing.
+    bool RunStep(const std::function<void()>& work);
     std::unique_ptr<upgrade::Runner> FRunner;
     upgrade::Narration FNarration;
     int FBackData = 0;

@@ -29,6 +29,9 @@ enum class Cause {
     IoError,          // the device failed to read or write
     Damaged,          // the content is not what the file should hold
     OtherVersion,     // written by a version this program cannot read
+    NoPrivilege,      // the database's user lacks the right (not the file)
+    MissingPackage,   // a part of the system that must be installed is not
+    Cancelled,        // stopped on the user's request
     Other,
 };
 
@@ -54,6 +57,7 @@ inline Cause CauseOfErrno(int errorCode) {
         case ENAMETOOLONG: return Cause::NameTooLong;
         case EINVAL: return Cause::NotARegularFile;
         case EIO: return Cause::IoError;
+        case ECANCELED: return Cause::Cancelled;
         default: return Cause::Other;
     }
 }
@@ -77,6 +81,9 @@ inline QString Phrase(Cause cause) {
         case Cause::IoError: return QStringLiteral("入出力エラーです");
         case Cause::Damaged: return QStringLiteral("壊れているか、別の種類のファイルです");
         case Cause::OtherVersion: return QStringLiteral("別のバージョンで作られたファイルです");
+        case Cause::NoPrivilege: return QStringLiteral("データベースのユーザーに権限がありません");
+        case Cause::MissingPackage: return QStringLiteral("必要なソフトウェアがインストールされていません");
+        case Cause::Cancelled: return QStringLiteral("中止しました");
         case Cause::Other: break;
     }
     return QStringLiteral("原因の分からないエラーです");

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <csignal>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <type_traits>
@@ -22,6 +23,7 @@
 
 #include "platform/core/Error.h"
 #include "platform/core/Cause.h"
+#include "platform/installer/Files.h"
 
 namespace platform {
 
@@ -51,6 +53,11 @@ struct Api {
 
 QString& LibraryName() {
     static QString name = QStringLiteral("libfbclient.so.2");
+    return name;
+}
+
+QString& EnginePluginName() {
+    static QString name = QStringLiteral("Engine12");
     return name;
 }
 
@@ -103,14 +110,13 @@ const Api& Client() {
     if (it != loaded.end()) return *it;
 
     ChooseLockDirectory();
+    // The loader's own words name the real paths it tried; the user is told
+    // what to install instead.
     void* lib = ::dlopen(QFile::encodeName(name).constData(), RTLD_NOW | RTLD_LOCAL);
-    if (!lib) {
-        const char* why = ::dlerror();
-        throw Error(QStringLiteral("The Firebird client library %1 could not be loaded (%2). "
-                                   "Install the Firebird client and embedded engine "
-                                   "(packages libfbclient2 and firebird3.0-server-core).")
-                        .arg(name, why ? QString::fromLocal8Bit(why) : QStringLiteral("not found")));
-    }
+    if (!lib)
+        throw Error(QStringLiteral("データベースのクライアントライブラリ（%1）を読み込めません。"
+                                   "パッケージ「%2」をインストールしてください。")
+                        .arg(QFileInfo(name).fileName(), QLatin1String(kClientPackage)));
     Api api;
     const bool ok =
         Resolve(lib, "isc_attach_database", api.attach) && Resolve(lib, "isc_create_database", api.create) &&
@@ -126,7 +132,9 @@ const Api& Client() {
     Resolve(lib, "fb_cancel_operation", api.cancel);
     if (!ok) {
         ::dlclose(lib);
-        throw Error(QStringLiteral("The library %1 is not a usable Firebird client library.").arg(name));
+        throw Error(QStringLiteral("「%1」は使えるデータベースのクライアントライブラリではありません。"
+                                   "パッケージ「%2」を入れ直してください。")
+                        .arg(QFileInfo(name).fileName(), QLatin1String(kClientPackage)));
     }
     return *loaded.insert(name, api);
 }
@@ -196,7 +204,16 @@ struct StatusParts {
     std::vector<ISC_STATUS> codes;
     int osError = 0;
     QByteArray firstString;
+    // The string arguments of each code, in the order of `codes`.
+    std::vector<std::vector<QByteArray>> strings;
     bool Has(ISC_STATUS code) const { return std::find(codes.begin(), codes.end(), code) != codes.end(); }
+    // The first string argument of the first `code`; empty when none.
+    QByteArray FirstStringOf(ISC_STATUS code) const {
+        const auto it = std::find(codes.begin(), codes.end(), code);
+        if (it == codes.end()) return {};
+        const std::vector<QByteArray>& s = strings[static_cast<size_t>(it - codes.begin())];
+        return s.empty() ? QByteArray() : s.front();
+    }
 };
 
 StatusParts Parts(const Status& status) {
@@ -205,17 +222,40 @@ StatusParts Parts(const Status& status) {
     for (int i = 0; i < ISC_STATUS_LENGTH - 1 && v[i] != isc_arg_end && v[i] != isc_arg_warning;) {
         const ISC_STATUS tag = v[i];
         if (tag == isc_arg_cstring) {
+            if (!parts.strings.empty() && v[i + 2] != 0)
+                parts.strings.back().emplace_back(reinterpret_cast<const char*>(v[i + 2]), static_cast<int>(v[i + 1]));
             i += 3;
             continue;
         }
         const ISC_STATUS value = v[i + 1];
-        if (tag == isc_arg_gds) parts.codes.push_back(value);
+        if (tag == isc_arg_gds) {
+            parts.codes.push_back(value);
+            parts.strings.emplace_back();
+        }
         if (tag == isc_arg_unix && parts.osError == 0) parts.osError = static_cast<int>(value);
-        if (tag == isc_arg_string && parts.firstString.isNull() && value != 0)
-            parts.firstString = QByteArray(reinterpret_cast<const char*>(value));
+        if (tag == isc_arg_string && value != 0) {
+            const QByteArray text(reinterpret_cast<const char*>(value));
+            if (parts.firstString.isNull()) parts.firstString = text;
+            if (!parts.strings.empty()) parts.strings.back().push_back(text);
+        }
         i += 2;
     }
     return parts;
+}
+
+// "no permission for @1 access to @2 @3": for "read-write" access to the
+// database the file (or its drive) cannot be written; for any other access
+// (ALTER on a table, SELECT, …) the database's user lacks a granted right.
+bool LacksSqlRight(const StatusParts& p) {
+    if (p.Has(isc_dyn_no_priv) || p.Has(isc_adm_task_denied)) return true;
+    return p.Has(isc_no_priv) && p.FirstStringOf(isc_no_priv) != "read-write";
+}
+
+// True when the file system holding `file` is mounted read-only.
+bool OnReadOnlyDrive(const QByteArray& file) {
+    if (file.isEmpty()) return false;
+    struct statvfs fs {};
+    return ::statvfs(file.constData(), &fs) == 0 && (fs.f_flag & ST_RDONLY) != 0;
 }
 
 // True when the disk holding `file` has less room left than the engine
@@ -238,8 +278,11 @@ StatementFailure ClassifyStatementFailure(const Status& status, const QByteArray
     // failed write on a disk without room is the full disk.
     const bool writeFailed = p.Has(isc_io_write_err) || (p.Has(isc_io_error) && p.firstString.startsWith("write"));
     if (writeFailed && DiskNearlyFull(file)) return StatementFailure::DiskFull;
-    if (p.Has(isc_no_priv) || p.Has(isc_read_only_database) || p.Has(isc_read_only_trans) ||
-        cause == Cause::AccessDenied || cause == Cause::ReadOnlyDrive)
+    if (p.Has(isc_cancelled)) return StatementFailure::Cancelled;
+    if (LacksSqlRight(p)) return StatementFailure::NoPrivilege;
+    if (p.Has(isc_read_only_database)) return StatementFailure::ReadOnlyDatabase;
+    if (p.Has(isc_no_priv) || p.Has(isc_read_only_trans) || cause == Cause::AccessDenied ||
+        cause == Cause::ReadOnlyDrive)
         return StatementFailure::NoPermission;
     if (p.Has(isc_obj_in_use) || p.Has(isc_lock_conflict) || p.Has(isc_deadlock) || p.Has(isc_update_conflict) ||
         (p.Has(isc_io_error) && p.firstString == "lock"))
@@ -263,11 +306,14 @@ StatementFailure ClassifyStatementFailure(const Status& status, const QByteArray
 Cause CauseOf(OpenFailure failure) {
     switch (failure) {
         case OpenFailure::Missing: return Cause::NotFound;
+        case OpenFailure::NotARegularFile: return Cause::NotARegularFile;
         case OpenFailure::InUse: return Cause::InUse;
         case OpenFailure::NotADatabase: return Cause::Damaged;
         case OpenFailure::ReadOnly: return Cause::AccessDenied;
+        case OpenFailure::ReadOnlyDrive: return Cause::ReadOnlyDrive;
         case OpenFailure::OtherStructure: return Cause::OtherVersion;
         case OpenFailure::ClientLibrary:
+        case OpenFailure::EngineMissing: return Cause::MissingPackage;
         case OpenFailure::Other: break;
     }
     return Cause::Other;
@@ -277,8 +323,11 @@ Cause CauseOf(StatementFailure failure) {
     switch (failure) {
         case StatementFailure::DiskFull: return Cause::DiskFull;
         case StatementFailure::NoPermission: return Cause::AccessDenied;
+        case StatementFailure::NoPrivilege: return Cause::NoPrivilege;
         case StatementFailure::InUse: return Cause::InUse;
+        case StatementFailure::Cancelled: return Cause::Cancelled;
         case StatementFailure::Damaged: return Cause::Damaged;
+        case StatementFailure::ReadOnlyDatabase:
         case StatementFailure::MissingObject:
         case StatementFailure::ExistingObject:
         case StatementFailure::Other: break;
@@ -338,7 +387,14 @@ OpenFailure ClassifyAttachFailure(const Status& status, const QByteArray& path) 
 
     if (has(isc_already_opened) || (ioError && firstString == "lock")) return OpenFailure::InUse;
     const Cause cause = CauseOfErrno(osError);
-    if (has(isc_no_priv) || cause == Cause::AccessDenied || cause == Cause::ReadOnlyDrive) return OpenFailure::ReadOnly;
+    if (has(isc_no_priv) || cause == Cause::AccessDenied || cause == Cause::ReadOnlyDrive)
+        return cause == Cause::ReadOnlyDrive || OnReadOnlyDrive(path) ? OpenFailure::ReadOnlyDrive
+                                                                      : OpenFailure::ReadOnly;
+    // Attachments ask for the one engine inside this process: when no
+    // provider answers at all, that engine could not be loaded.
+    if ((parts.codes.size() == 1 && has(isc_unavailable)) || has(isc_pman_cannot_load_plugin) ||
+        has(isc_pman_module_notfound) || has(isc_pman_plugin_notfound))
+        return OpenFailure::EngineMissing;
     if (S_ISDIR(st.st_mode) || has(isc_bad_db_format) || has(isc_wrong_ods) || has(isc_db_corrupt) ||
         has(isc_bug_check) || has(isc_io_read_err) || (ioError && firstString == "read"))
         return OpenFailure::NotADatabase;
@@ -399,10 +455,16 @@ std::optional<StructureVersion> ReadStructureVersion(const QString& path) {
     // the header: at byte 62 up to structure 11 (after the implementation
     // word), at byte 64 from 12 on (after the CPU, OS, compiler and
     // compatibility bytes).
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    const QByteArray head = file.read(66);
-    if (head.size() < 66 || head.at(0) != 1) return std::nullopt;
+    // Opened without waiting (a pipe would wait for a writer) and read only
+    // when it is a regular file.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    QByteArray head(66, '\0');
+    ssize_t got = -1;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) got = ::pread(fd, head.data(), 66, 0);
+    ::close(fd);
+    if (got < 66 || head.at(0) != 1) return std::nullopt;
     const auto word = [&](int at) {
         return static_cast<int>(static_cast<unsigned char>(head.at(at)) |
                                 (static_cast<unsigned char>(head.at(at + 1)) << 8));
@@ -453,7 +515,7 @@ std::vector<char> Database::ParameterBlock(bool create, int pageSize) const {
     AddInt(dpb, isc_dpb_sql_dialect, static_cast<std::uint32_t>(dialect_));
     AddByte(dpb, isc_dpb_utf8_filename, 0);
     // Only the engine inside this process: a path never reaches a server.
-    AddString(dpb, isc_dpb_config, QByteArrayLiteral("Providers=Engine12"));
+    AddString(dpb, isc_dpb_config, "Providers=" + EnginePluginName().toUtf8());
     if (create) {
         AddInt(dpb, isc_dpb_page_size, static_cast<std::uint32_t>(pageSize));
         AddString(dpb, isc_dpb_set_db_charset, QByteArrayLiteral("UTF8"));
@@ -483,6 +545,13 @@ void Database::Connect() {
     }
     const QByteArray path = name_.toUtf8();
     if (path.size() > 32000) throw ConnectError(QStringLiteral("Database name too long"), OpenFailure::Other);
+    // A pipe would stop the engine's open (and the header read below) until
+    // some other program writes to it, and a device or folder is no database
+    // either: only a regular file goes further.
+    if (const QString kind = NonRegularKind(name_); !kind.isEmpty())
+        throw ConnectError(QStringLiteral("「%1」は%2で、データベースのファイルではありません。")
+                               .arg(QFileInfo(name_).fileName(), kind),
+                           OpenFailure::NotARegularFile);
     // The engine refuses another structure with a text that reads like
     // damage; the header tells the version before anything is attached.
     if (const std::optional<StructureVersion> v = ReadStructureVersion(name_); v && !v->Supported())
@@ -496,8 +565,36 @@ void Database::Connect() {
         api->attach(&status, static_cast<short>(path.size()), path.constData(), &h, static_cast<short>(dpb.size()),
                     dpb.data());
     }
-    if (status.Failed()) throw ConnectError(Message(*api, status), ClassifyAttachFailure(status, path));
-    handle_ = FromHandle(h);
+    if (status.Failed()) {
+        const OpenFailure failure = ClassifyAttachFailure(status, path);
+        QString message = Message(*api, status);
+        if (failure == OpenFailure::EngineMissing)
+            message = QStringLiteral(
+                          "データベースエンジン（%1）を読み込めません。パッケージ「%2」をインストールしてください。")
+                          .arg(EnginePluginName(), QLatin1String(kEnginePackage)) +
+                      QStringLiteral("\n") + message;
+        throw ConnectError(message, failure);
+    }
+    SetHandle(FromHandle(h));
+}
+
+void Database::SetHandle(std::uintptr_t handle) {
+    const std::lock_guard<std::mutex> lock(cancelMutex_);
+    handle_ = handle;
+    cancelHandle_ = handle;
+}
+
+void Database::CancelOperation() noexcept {
+    const std::lock_guard<std::mutex> lock(cancelMutex_);
+    if (cancelHandle_ == 0) return;
+    try {
+        const Api& api = Client();
+        if (!api.cancel) return;
+        Status status;
+        FB_API_HANDLE h = ToHandle(cancelHandle_);
+        api.cancel(&status, &h, fb_cancel_raise);
+    } catch (...) {
+    }
 }
 
 void Database::CreateDatabase(int pageSize) {
@@ -514,7 +611,7 @@ void Database::CreateDatabase(int pageSize) {
                    dpb.data(), 0);
     }
     Check(api, status);
-    handle_ = FromHandle(h);
+    SetHandle(FromHandle(h));
 }
 
 void Database::Disconnect() {
@@ -538,7 +635,7 @@ void Database::Disconnect() {
     }
     // The attachment is gone for this object whatever the engine says; a
     // failed detach is reported, and the next Connect starts afresh.
-    handle_ = 0;
+    SetHandle(0);
     Check(api, status);
 }
 
@@ -850,6 +947,10 @@ namespace firebird {
 void SetClientLibraryName(const QString& name) { LibraryName() = name; }
 
 QString ClientLibraryName() { return LibraryName(); }
+
+void SetEngineName(const QString& name) { EnginePluginName() = name; }
+
+QString EngineName() { return EnginePluginName(); }
 
 QString LockDirectory() {
     ChooseLockDirectory();

@@ -21,6 +21,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -35,14 +36,22 @@ class Query;
 // Why a database file could not be opened, sorted out from the engine's
 // answer so that the user can be told what to do about it.
 enum class OpenFailure {
-    ClientLibrary,   // the client library (or the engine) cannot be loaded
-    Missing,         // no file of that name
-    InUse,           // another program holds the file open
-    NotADatabase,    // damaged, or not a database file at all
-    ReadOnly,        // the file (or its drive) cannot be written
-    OtherStructure,  // a database of another engine version (see StructureVersion)
+    ClientLibrary,    // the client library cannot be loaded (kClientPackage)
+    EngineMissing,    // the embedded engine cannot be loaded (kEnginePackage)
+    Missing,          // no file of that name
+    NotARegularFile,  // a pipe, a device or a folder stands under that name
+    InUse,            // another program holds the file open
+    NotADatabase,     // damaged, or not a database file at all
+    ReadOnly,         // the file cannot be written
+    ReadOnlyDrive,    // the drive holding it cannot be written at all
+    OtherStructure,   // a database of another engine version (see StructureVersion)
     Other,
 };
+
+// The Debian packages that hold the client library and the embedded engine:
+// what to install when the one or the other cannot be loaded.
+inline constexpr char kClientPackage[] = "libfbclient2";
+inline constexpr char kEnginePackage[] = "firebird3.0-server-core";
 
 // The on-disk structure of a database file, as its header page gives it.
 struct StructureVersion {
@@ -64,9 +73,10 @@ struct StructureVersion {
 std::optional<StructureVersion> ReadStructureVersion(const QString& path);
 
 // The cause of a refused attachment, named as any failure on a file is:
-// Missing → NotFound, ReadOnly → AccessDenied, NotADatabase → Damaged,
-// OtherStructure → OtherVersion; a client library that cannot be loaded is
-// no cause on the file (Other).
+// Missing → NotFound, ReadOnly → AccessDenied, ReadOnlyDrive →
+// ReadOnlyDrive, NotARegularFile → NotARegularFile, NotADatabase → Damaged,
+// OtherStructure → OtherVersion; a client library or an engine that cannot
+// be loaded → MissingPackage.
 Cause CauseOf(OpenFailure failure);
 
 // What Database::Connect raises: the engine's own text, and the cause.
@@ -86,12 +96,17 @@ private:
 // Why a statement, a commit or a roll-back failed, sorted out from the
 // engine's answer.
 enum class StatementFailure {
-    DiskFull,        // no room left on the database's disk
-    NoPermission,    // the user may not do this, or the file cannot be written
-    InUse,           // another transaction or attachment holds what is changed
-    MissingObject,   // a table or column that the statement names is not there
-    ExistingObject,  // a table or column that the statement adds is there already
-    Damaged,         // the file could not be read as a sound database
+    DiskFull,          // no room left on the database's disk
+    NoPermission,      // the file (or its drive) cannot be written
+    NoPrivilege,       // the database's user lacks the SQL right ("no permission
+                       // for ALTER access to TABLE …"): a matter of GRANT, not
+                       // of the file
+    ReadOnlyDatabase,  // the database is set read-only (gfix -mode read_only)
+    InUse,             // another transaction or attachment holds what is changed
+    Cancelled,         // stopped by CancelOperation
+    MissingObject,     // a table or column that the statement names is not there
+    ExistingObject,    // a table or column that the statement adds is there already
+    Damaged,           // the file could not be read as a sound database
     Other,
 };
 
@@ -153,6 +168,13 @@ public:
     void Disconnect();
     bool Connected() const { return handle_ != 0; }
 
+    // Stops the engine's call that another thread is making on this
+    // attachment (a statement, a wait for a lock, a commit): it fails with
+    // StatementFailure::Cancelled, and the caller rolls back. Safe to call
+    // from any thread at any time; does nothing when nothing runs or when
+    // not connected.
+    void CancelOperation() noexcept;
+
     // Creates a new database file at `path` (dialect 3) and stays attached
     // to it. Raises platform::Error when the file exists or cannot be made.
     void CreateDatabase(int pageSize = 8192);
@@ -172,6 +194,11 @@ private:
     int dialect_ = 3;
     int lockTimeout_ = 10;
     std::uintptr_t handle_ = 0;
+    // The attachment as CancelOperation sees it from another thread; set and
+    // cleared under cancelMutex_ together with handle_.
+    std::mutex cancelMutex_;
+    std::uintptr_t cancelHandle_ = 0;
+    void SetHandle(std::uintptr_t handle);
     Transaction* defaultTransaction_ = nullptr;
     std::vector<Transaction*> transactions_;
     std::vector<Query*> queries_;
@@ -283,6 +310,13 @@ namespace firebird {
 // see a missing library. Takes effect at the next connection.
 void SetClientLibraryName(const QString& name);
 QString ClientLibraryName();
+
+// The name of the engine plugin that attachments ask the client library for
+// ("Engine12", the embedded Firebird 3 engine in libEngine12.so); tests name
+// one that is not installed to see a missing engine. Takes effect at the
+// next connection.
+void SetEngineName(const QString& name);
+QString EngineName();
 
 // The folder in which the embedded engine keeps its lock files. Chosen when
 // the library is first loaded: FIREBIRD_LOCK if set, else the engine's own

@@ -46,6 +46,15 @@ CopyResult Failed(int err, const char* what) {
     return r;
 }
 
+// The open file `fd` is still the one named `path`: nobody removed or
+// replaced that name since it was opened.
+bool SameFile(int fd, const QByteArray& path) {
+    struct stat byFd {
+    }, byName{};
+    return ::fstat(fd, &byFd) == 0 && ::lstat(path.constData(), &byName) == 0 && byFd.st_dev == byName.st_dev &&
+           byFd.st_ino == byName.st_ino;
+}
+
 bool WriteAll(int fd, const char* data, size_t size) {
     while (size > 0) {
         ssize_t n = ::write(fd, data, size);
@@ -114,10 +123,28 @@ int RemoveCopyLeftovers(const QString& target) {
     ::closedir(d);
     int removed = 0;
     for (const QByteArray& path : found) {
+        // A running copy holds its file locked; the lock taken here keeps a
+        // copy that has just made the file from using it while it goes (that
+        // copy sees its name gone and makes another).
+        Fd fd;
+        fd.fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+        if (fd.fd < 0) continue;
         struct stat st;
-        if (::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.constData()) == 0) ++removed;
+        if (::fstat(fd.fd, &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (::flock(fd.fd, LOCK_EX | LOCK_NB) != 0) continue;  // in use
+        if (SameFile(fd.fd, path) && ::unlink(path.constData()) == 0) ++removed;
     }
     return removed;
+}
+
+QString NonRegularKind(const QString& path) {
+    struct stat st;
+    if (path.isEmpty() || ::stat(Native(path).constData(), &st) != 0 || S_ISREG(st.st_mode)) return {};
+    if (S_ISFIFO(st.st_mode)) return QStringLiteral("名前付きパイプ");
+    if (S_ISDIR(st.st_mode)) return QStringLiteral("フォルダー");
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return QStringLiteral("デバイス");
+    if (S_ISSOCK(st.st_mode)) return QStringLiteral("ソケット");
+    return QStringLiteral("特殊なファイル");
 }
 
 QString JoinPath(const QString& dir, const QString& name) {
@@ -141,13 +168,11 @@ bool DirectoryExists(const QString& path) {
 
 QString CurrentDirectory() { return QDir::currentPath(); }
 
-bool CreateDirectory(const QString& path, QString* error) {
-    if (path.isEmpty()) {
-        if (error) *error = DescribeError(ENOENT);
-        return false;
-    }
-    if (::mkdir(Native(path).constData(), 0777) == 0) return true;
-    if (error) *error = DescribeError(errno);
+bool CreateDirectory(const QString& path, QString* error, int* errorCode) {
+    const int err = path.isEmpty() ? ENOENT : (::mkdir(Native(path).constData(), 0777) == 0 ? 0 : errno);
+    if (err == 0) return true;
+    if (error) *error = DescribeError(err);
+    if (errorCode) *errorCode = err;
     return false;
 }
 
@@ -183,6 +208,78 @@ int KeepExisting(const QByteArray& dir, const QByteArray& dst, const QByteArray&
     return EEXIST;
 }
 
+bool Cancelled(const std::atomic<bool>* cancel) { return cancel && cancel->load(std::memory_order_relaxed); }
+
+// Makes the temporary file of a copy onto `base` in `dir` and locks it, so
+// that RemoveCopyLeftovers in this or another program leaves it alone. A
+// file that another program's clean-up took between its making and its lock
+// is given up for a new one. 0 or the errno.
+int MakeLockedTemp(const QByteArray& dir, const QByteArray& base, int* fd, QByteArray* path) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        QByteArray pattern = TempPattern(dir, base);
+        const int made = ::mkostemp(pattern.data(), O_CLOEXEC);
+        if (made < 0) return errno;
+        const bool locked = ::flock(made, LOCK_EX | LOCK_NB) == 0;
+        // A file system without locks: the copy goes on unlocked (and a
+        // clean-up there removes nothing, as it cannot lock either).
+        if ((locked && SameFile(made, pattern)) || (!locked && errno != EWOULDBLOCK)) {
+            *fd = made;
+            *path = pattern;
+            return 0;
+        }
+        // Taken by a clean-up, which removes the name itself.
+        ::close(made);
+    }
+    return EBUSY;
+}
+
+// Copies the rest of `in` to the end of `out`: inside the kernel where it
+// can (copy_file_range: no trip through this process, and on file systems
+// that share blocks no data written at all), else through a large buffer,
+// with the source read ahead sequentially. Chunks are a few megabytes, so
+// that `cancel` is seen often. 0, or the errno with the side that failed in
+// `*what`.
+int CopyData(int in, int out, const std::atomic<bool>* cancel, const char** what) {
+    ::posix_fadvise(in, 0, 0, POSIX_FADV_SEQUENTIAL);
+    static constexpr size_t kKernelChunk = 16 * 1024 * 1024;
+    for (;;) {
+        if (Cancelled(cancel)) {
+            *what = "";
+            return ECANCELED;
+        }
+        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, kKernelChunk, 0);
+        if (n > 0) continue;
+        if (n == 0) return 0;
+        const int err = errno;
+        if (err == EINTR) continue;
+        // Not between these two files (another file system, an old kernel):
+        // the buffer does it, from where the kernel stopped.
+        if (err == EXDEV || err == ENOSYS || err == EOPNOTSUPP || err == EINVAL || err == EBADF) break;
+        *what = err == ENOSPC || err == EDQUOT || err == EFBIG || err == EROFS ? "コピー先に書き込めません："
+                                                                               : "コピー元を読めません：";
+        return err;
+    }
+    static constexpr size_t kChunk = 1024 * 1024;
+    std::vector<char> buffer(kChunk);
+    for (;;) {
+        if (Cancelled(cancel)) {
+            *what = "";
+            return ECANCELED;
+        }
+        const ssize_t n = ::read(in, buffer.data(), kChunk);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            *what = "コピー元を読めません：";
+            return errno;
+        }
+        if (n == 0) return 0;
+        if (!WriteAll(out, buffer.data(), static_cast<size_t>(n))) {
+            *what = "コピー先に書き込めません：";
+            return errno;
+        }
+    }
+}
+
 }  // namespace
 
 CopyResult CopyFile(const QString& source, const QString& target, CopyMode mode, const CopyOptions& options) {
@@ -202,12 +299,15 @@ CopyResult CopyFile(const QString& source, const QString& target, CopyMode mode,
         }
     }
 
+    // Without waiting: a pipe in the source's place would otherwise stop the
+    // copy until another program writes to it.
     Fd in;
-    in.fd = ::open(src.constData(), O_RDONLY | O_CLOEXEC);
+    in.fd = ::open(src.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (in.fd < 0) return Failed(errno, "コピー元を開けません：");
     struct stat srcStat;
     if (::fstat(in.fd, &srcStat) != 0) return Failed(errno, "コピー元を開けません：");
     if (!S_ISREG(srcStat.st_mode)) return Failed(S_ISDIR(srcStat.st_mode) ? EISDIR : EINVAL, "コピー元を開けません：");
+    ::fcntl(in.fd, F_SETFL, ::fcntl(in.fd, F_GETFL) & ~O_NONBLOCK);
     // The lock goes with the descriptor when the copy ends.
     if (options.lockSource && ::flock(in.fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno != EWOULDBLOCK) return Failed(errno, "コピー元を開けません：");
@@ -222,36 +322,31 @@ CopyResult CopyFile(const QString& source, const QString& target, CopyMode mode,
     // stays within one file system.
     QByteArray dir, base;
     SplitTarget(dst, &dir, &base);
+    // What an earlier copy onto this target left when it was killed.
+    RemoveCopyLeftovers(target);
     TempFile temp;
-    QByteArray pattern = TempPattern(dir, base);
     Fd out;
-    out.fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (out.fd < 0) return Failed(errno, "コピー先に書き込めません：");
-    temp.path = pattern;
+    if (const int err = MakeLockedTemp(dir, base, &out.fd, &temp.path))
+        return Failed(err, "コピー先に書き込めません：");
     if (Hook()) {
         if (const int err = Hook()(source, QFile::decodeName(temp.path)))
             return Failed(err, "コピー先に書き込めません：");
     }
 
-    static constexpr size_t kChunk = 256 * 1024;
-    QByteArray buffer(static_cast<qsizetype>(kChunk), Qt::Uninitialized);
-    for (;;) {
-        ssize_t n = ::read(in.fd, buffer.data(), kChunk);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return Failed(errno, "コピー元を読めません：");
-        }
-        if (n == 0) break;
-        if (!WriteAll(out.fd, buffer.constData(), static_cast<size_t>(n)))
-            return Failed(errno, "コピー先に書き込めません：");
-    }
+    const char* failedSide = nullptr;
+    if (const int err = CopyData(in.fd, out.fd, options.cancel, &failedSide)) return Failed(err, failedSide);
     ::fchmod(out.fd, srcStat.st_mode & 07777);
     const struct timespec times[2] = {srcStat.st_atim, srcStat.st_mtim};
     ::futimens(out.fd, times);
     if (::fsync(out.fd) != 0) return Failed(errno, "コピー先に書き込めません：");
+    // The lock stays on the temporary file until it has its final name: a
+    // clean-up running meanwhile must not take it for a leftover.
+    Fd lockHeld;
+    lockHeld.fd = ::dup(out.fd);
     const int closeResult = ::close(out.fd);
     out.fd = -1;
     if (closeResult != 0) return Failed(errno, "コピー先に書き込めません：");
+    if (Cancelled(options.cancel)) return Failed(ECANCELED, "");
 
     if (mode == CopyMode::NoReplace) {
         const int err = RenameNoReplace(temp.path.constData(), dst.constData());

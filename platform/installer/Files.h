@@ -10,7 +10,13 @@
 //  - The target never holds a partial copy. The data is written to a
 //    temporary file in the target's folder, flushed to disk, and only then
 //    moved onto the target's name; on any failure the temporary file is
-//    removed and the target is left as it was.
+//    removed and the target is left as it was. A temporary file that a copy
+//    killed midway left behind is removed by the next copy onto the same
+//    target (RemoveCopyLeftovers), unless a running copy still uses it.
+//  - The source is read only when it is a regular file; it is opened
+//    without waiting, so that a pipe in its place is refused at once.
+//  - A copy can be stopped from another thread (CopyOptions::cancel); it
+//    then ends within one chunk of data, its temporary file removed.
 //  - CopyMode::NoReplace decides "the target exists" atomically, at the moment
 //    the finished copy is moved into place (renameat2 RENAME_NOREPLACE, or
 //    link(2) where the file system lacks it). Two copies racing for the same
@@ -21,6 +27,7 @@
 // The copy keeps the source's permission bits and modification time.
 
 #include <QString>
+#include <atomic>
 #include <functional>
 
 #include "platform/installer/WindowsPaths.h"
@@ -37,13 +44,19 @@ bool FileExists(const QString& path);
 // that name does not count.
 bool DirectoryExists(const QString& path);
 
+// What stands at `path` when it is not a regular file (following symbolic
+// links), in words: "名前付きパイプ", "デバイス", "フォルダー", "ソケット".
+// Empty for a regular file, and when nothing is there. Looks without
+// opening, so that a pipe never stops the caller.
+QString NonRegularKind(const QString& path);
+
 // The process's current working directory.
 QString CurrentDirectory();
 
 // Creates the directory `path`, one level: its parent must exist. Returns
 // false when it could not be created (also when something of that name
-// exists); `error` then receives the reason.
-bool CreateDirectory(const QString& path, QString* error = nullptr);
+// exists); `error` then receives the reason and `errorCode` its errno.
+bool CreateDirectory(const QString& path, QString* error = nullptr, int* errorCode = nullptr);
 
 enum class CopyMode { Replace, NoReplace };
 enum class CopyStatus { Copied, TargetExists, SourceInUse, Failed };
@@ -61,6 +74,9 @@ struct CopyOptions {
     // moves to the new copy in one step, so that the folder always holds the
     // earlier file under one of the two names. Empty: the target is replaced.
     QString keepReplacedAs;
+    // Set (by any thread) to stop the copy: it fails with ECANCELED and
+    // leaves nothing behind.
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 struct CopyResult {
@@ -78,7 +94,9 @@ CopyResult CopyFile(const QString& source, const QString& target, CopyMode mode,
 // while it ran) leaves its hidden temporary file, "." + target's name + "." +
 // six letters or digits, beside the target. Removes every such file of
 // `target` (regular files only; nothing else in the folder is touched) and
-// returns how many were removed.
+// returns how many were removed. A running copy holds its temporary file
+// locked (flock), in this program or another one (a second window on the
+// same installation): such a file is in use and stays.
 int RemoveCopyLeftovers(const QString& target);
 
 // Tests: called by CopyFile once its temporary file exists and before any

@@ -35,6 +35,7 @@ TEST(CauseTest, ErrnoToCauseToPhrase) {
         {ENAMETOOLONG, Cause::NameTooLong,     "パスが長すぎます",                     false},
         {EINVAL,       Cause::NotARegularFile, "通常のファイルではありません",         false},
         {EIO,          Cause::IoError,         "入出力エラーです",                     false},
+        {ECANCELED,    Cause::Cancelled,       "中止しました",                         false},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -64,8 +65,11 @@ TEST(CauseTest, EngineAnswersNameTheSameCauses) {
         {OpenFailure::InUse, Cause::InUse},
         {OpenFailure::NotADatabase, Cause::Damaged},
         {OpenFailure::ReadOnly, Cause::AccessDenied},
+        {OpenFailure::ReadOnlyDrive, Cause::ReadOnlyDrive},
+        {OpenFailure::NotARegularFile, Cause::NotARegularFile},
         {OpenFailure::OtherStructure, Cause::OtherVersion},
-        {OpenFailure::ClientLibrary, Cause::Other},
+        {OpenFailure::ClientLibrary, Cause::MissingPackage},
+        {OpenFailure::EngineMissing, Cause::MissingPackage},
         {OpenFailure::Other, Cause::Other},
     };
     for (const OpenCase& c : opens) {
@@ -80,6 +84,9 @@ TEST(CauseTest, EngineAnswersNameTheSameCauses) {
     const StatementCase statements[] = {
         {StatementFailure::DiskFull, Cause::DiskFull, ENOSPC},
         {StatementFailure::NoPermission, Cause::AccessDenied, EACCES},
+        {StatementFailure::NoPrivilege, Cause::NoPrivilege, 0},
+        {StatementFailure::Cancelled, Cause::Cancelled, ECANCELED},
+        {StatementFailure::ReadOnlyDatabase, Cause::Other, 0},
         {StatementFailure::InUse, Cause::InUse, EBUSY},
         {StatementFailure::Damaged, Cause::Damaged, 0},
         {StatementFailure::MissingObject, Cause::Other, 0},
@@ -94,6 +101,8 @@ TEST(CauseTest, EngineAnswersNameTheSameCauses) {
     }
     EXPECT_EQ(Phrase(Cause::Damaged), QStringLiteral("壊れているか、別の種類のファイルです"));
     EXPECT_EQ(Phrase(Cause::OtherVersion), QStringLiteral("別のバージョンで作られたファイルです"));
+    EXPECT_EQ(Phrase(Cause::NoPrivilege), QStringLiteral("データベースのユーザーに権限がありません"));
+    EXPECT_EQ(Phrase(Cause::MissingPackage), QStringLiteral("必要なソフトウェアがインストールされていません"));
 }
 
 }  // namespace

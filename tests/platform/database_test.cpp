@@ -11,7 +11,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <memory>
+#include <optional>
+#include <variant>
+#include <atomic>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <thread>
 
+#include "platform/core/Cause.h"
 #include "platform/core/Error.h"
 #include "platform/installer/Database.h"
 #include "support/TestDatabase.h"
@@ -224,18 +231,6 @@ TEST_F(DatabaseTest, FileHeldOpenByAnotherProcess) {
     EXPECT_TRUE(db.Connected());
 }
 
-TEST_F(DatabaseTest, MissingClientLibraryIsAnErrorAtConnect) {
-    const QString real = platform::firebird::ClientLibraryName();
-    platform::firebird::SetClientLibraryName(QStringLiteral("libfbclient-missing.so.9"));
-    Database db;
-    db.SetDatabaseName(PathOf(QStringLiteral("a.fdb")));
-    const QString e = ErrorOf([&] { db.Connect(); });
-    platform::firebird::SetClientLibraryName(real);
-    EXPECT_TRUE(e.contains(QStringLiteral("libfbclient-missing.so.9"))) << e.toStdString();
-    EXPECT_TRUE(e.contains(QStringLiteral("could not be loaded"))) << e.toStdString();
-    EXPECT_FALSE(db.Connected());
-}
-
 // The client library must not take SIGTERM and SIGINT away from the program:
 // after attaching, a child process still ends on SIGTERM.
 TEST_F(DatabaseTest, SignalsStillEndTheProgramAfterAttaching) {
@@ -430,4 +425,213 @@ TEST_F(DatabaseTest, StructureVersionFromRealHeaderPages) {
     EXPECT_FALSE(platform::ReadStructureVersion(write("short.fdb", kFirebird25, 40)).has_value());
     const unsigned char notHeader[66] = {7};
     EXPECT_FALSE(platform::ReadStructureVersion(write("data.fdb", notHeader, sizeof notHeader)).has_value());
+}
+
+namespace {
+
+// A database made by the user OWNER, whose table FISH_DATA the programs'
+// user may read and write (all rights on the rows) but not alter: as an
+// installation whose database another user made.
+void MakeDatabaseOfAnotherUser(const QString& path) {
+    Database db;
+    Transaction tr(&db);
+    db.SetDatabaseName(path);
+    db.SetParams({QStringLiteral("user_name=OWNER"), QStringLiteral("password=other")});
+    db.SetDefaultTransaction(&tr);
+    db.CreateDatabase();
+    Query q(&db, &tr);
+    for (const char* s : {"create table FISH_DATA (ID integer)", "grant all on FISH_DATA to TDU"}) {
+        q.SQL() = QStringList{QString::fromLatin1(s)};
+        q.ExecQuery();
+        tr.CommitRetaining();
+    }
+}
+
+bool HasLinuxPath(const QString& text) {
+    return text.contains(QLatin1Char('/')) || text.contains(QStringLiteral("Z:\\"));
+}
+
+}  // namespace
+
+// Each refusal by the engine, its client or the file system names its true
+// cause: a missing SQL right is the database user's, not the file's; a
+// missing client library or engine names the package to install, in
+// Japanese and without a path of this machine; something that is no regular
+// file is refused before the engine sees it (a pipe would stop the open for
+// good).
+TEST_F(DatabaseTest, RefusalsNameTheirTrueCause) {
+    MakeDatabaseOfAnotherUser(PathOf(QStringLiteral("owned.fdb")));
+    {
+        Database db;
+        Transaction tr(&db);
+        MakeDatabase(db, tr, QStringLiteral("ours.fdb"));
+    }
+    ASSERT_EQ(::mkfifo(PathOf(QStringLiteral("pipe.fdb")).toUtf8().constData(), 0600), 0);
+    ASSERT_TRUE(QDir().mkdir(PathOf(QStringLiteral("folder.fdb"))));
+    ASSERT_EQ(::symlink("/dev/zero", PathOf(QStringLiteral("device.fdb")).toUtf8().constData()), 0);
+
+    using platform::Cause;
+    using platform::OpenFailure;
+    using platform::StatementFailure;
+    struct Case {
+        const char* what;
+        const char* file;
+        const char* sql;  // null: the attachment is refused
+        std::function<void()> set, reset;
+        std::variant<OpenFailure, StatementFailure> failure;
+        const char* phrase;  // of the cause
+        const char* text;    // part of the error's text
+    };
+    const auto keep = [] {};
+    const QString client = platform::firebird::ClientLibraryName();
+    const QString engine = platform::firebird::EngineName();
+    const Case cases[] = {
+        {"alter without the right", "owned.fdb", "alter table FISH_DATA add TIME1_L integer", keep, keep,
+         StatementFailure::NoPrivilege, "データベースのユーザーに権限がありません",
+         "no permission for ALTER access to TABLE FISH_DATA"},
+        {"create without the right", "owned.fdb", "create table SYUBETU (S00_NO integer)", keep, keep,
+         StatementFailure::NoPrivilege, "データベースのユーザーに権限がありません", "no privilege"},
+        {"engine missing", "ours.fdb", nullptr,
+         [] { platform::firebird::SetEngineName(QStringLiteral("EngineNotInstalled")); },
+         [&] { platform::firebird::SetEngineName(engine); }, OpenFailure::EngineMissing,
+         "必要なソフトウェアがインストールされていません", "パッケージ「firebird3.0-server-core」"},
+        {"client library missing", "ours.fdb", nullptr,
+         [] { platform::firebird::SetClientLibraryName(QStringLiteral("libfbclient-missing.so.9")); },
+         [&] { platform::firebird::SetClientLibraryName(client); }, OpenFailure::ClientLibrary,
+         "必要なソフトウェアがインストールされていません", "パッケージ「libfbclient2」"},
+        {"a pipe", "pipe.fdb", nullptr, keep, keep, OpenFailure::NotARegularFile, "通常のファイルではありません",
+         "「pipe.fdb」は名前付きパイプで"},
+        {"a folder", "folder.fdb", nullptr, keep, keep, OpenFailure::NotARegularFile, "通常のファイルではありません",
+         "「folder.fdb」はフォルダーで"},
+        {"a device", "device.fdb", nullptr, keep, keep, OpenFailure::NotARegularFile, "通常のファイルではありません",
+         "「device.fdb」はデバイスで"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Database db;
+        Transaction tr(&db);
+        db.SetDatabaseName(PathOf(QString::fromLatin1(c.file)));
+        db.SetParams({QStringLiteral("user_name=tdu"), QStringLiteral("password=9274")});
+        db.SetDefaultTransaction(&tr);
+        Query q(&db, &tr);
+        c.set();
+        try {
+            db.Connect();
+            if (c.sql) {
+                Run(q, QString::fromLatin1(c.sql), false);
+                tr.CommitRetaining();
+            }
+            ADD_FAILURE() << "no failure";
+        } catch (const platform::ConnectError& e) {
+            ASSERT_TRUE(std::holds_alternative<OpenFailure>(c.failure)) << e.Message().toStdString();
+            EXPECT_EQ(e.Failure(), std::get<OpenFailure>(c.failure)) << e.Message().toStdString();
+            EXPECT_EQ(platform::Phrase(platform::CauseOf(e.Failure())), QString::fromUtf8(c.phrase));
+            EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.text))) << e.Message().toStdString();
+            EXPECT_FALSE(HasLinuxPath(e.Message())) << e.Message().toStdString();
+        } catch (const platform::StatementError& e) {
+            ASSERT_TRUE(std::holds_alternative<StatementFailure>(c.failure)) << e.Message().toStdString();
+            EXPECT_EQ(e.Failure(), std::get<StatementFailure>(c.failure)) << e.Message().toStdString();
+            EXPECT_EQ(platform::Phrase(platform::CauseOf(e.Failure())), QString::fromUtf8(c.phrase));
+            EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.text))) << e.Message().toStdString();
+            tr.RollbackAfterFailure();
+        }
+        c.reset();
+        EXPECT_EQ(platform::firebird::ClientLibraryName(), client);
+    }
+    // Reading the version of something that is no file stops nothing either.
+    EXPECT_FALSE(platform::ReadStructureVersion(PathOf(QStringLiteral("pipe.fdb"))).has_value());
+    // The right, once granted by the owner, is all it takes.
+    {
+        Database owner;
+        Transaction tr(&owner);
+        owner.SetDatabaseName(PathOf(QStringLiteral("owned.fdb")));
+        owner.SetParams({QStringLiteral("user_name=OWNER"), QStringLiteral("password=other")});
+        owner.Connect();
+        Query q(&owner, &tr);
+        Run(q, QStringLiteral("grant alter any table to TDU"), false);
+        tr.Commit();
+    }
+    Database db;
+    Transaction tr(&db);
+    db.SetDatabaseName(PathOf(QStringLiteral("owned.fdb")));
+    db.SetParams({QStringLiteral("user_name=tdu"), QStringLiteral("password=9274")});
+    db.Connect();
+    Query q(&db, &tr);
+    Run(q, QStringLiteral("alter table FISH_DATA add TIME1_L integer"), false);
+    EXPECT_NO_THROW(tr.Commit());
+}
+
+// A database on a drive mounted read-only is refused as such, not as a file
+// without write permission.
+TEST_F(DatabaseTest, ReadOnlyDriveIsToldAsSuch) {
+    const QString drive = PathOf(QStringLiteral("drive"));
+    ASSERT_TRUE(QDir().mkdir(drive));
+    if (::mount("tmpfs", drive.toUtf8().constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=16m") != 0)
+        GTEST_SKIP() << "cannot mount here";
+    struct Unmount {
+        QByteArray dir;
+        ~Unmount() { ::umount2(dir.constData(), MNT_DETACH); }
+    } unmount{drive.toUtf8()};
+    {
+        Database db;
+        Transaction tr(&db);
+        MakeDatabase(db, tr, QStringLiteral("drive/CATCHREC.FDB"));
+    }
+    ASSERT_EQ(::mount(nullptr, drive.toUtf8().constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+    Database db;
+    db.SetDatabaseName(drive + QStringLiteral("/CATCHREC.FDB"));
+    db.SetParams({QStringLiteral("user_name=tdu"), QStringLiteral("password=9274")});
+    try {
+        db.Connect();
+        ADD_FAILURE() << "attached to a database on a read-only drive";
+    } catch (const platform::ConnectError& e) {
+        EXPECT_EQ(e.Failure(), platform::OpenFailure::ReadOnlyDrive) << e.Message().toStdString();
+        EXPECT_EQ(platform::Phrase(platform::CauseOf(e.Failure())), QStringLiteral("読み取り専用のドライブです"));
+    }
+}
+
+// A statement waiting for a lock that another transaction holds (a long
+// step) is stopped from another thread: it fails as cancelled at once, not
+// as a lock conflict when the wait would end, and its work is rolled back.
+TEST_F(DatabaseTest, CancelStopsAStatementWaitingForALock) {
+    Database holder;
+    Transaction held(&holder);
+    MakeDatabase(holder, held, QStringLiteral("a.fdb"));
+    Query hq(&holder, &held);
+    Run(hq, QStringLiteral("update FISH_DATA set NAME = 'held' where ID = 1"), false);  // not committed
+
+    Database db;
+    Transaction tr(&db);
+    db.SetDatabaseName(PathOf(QStringLiteral("a.fdb")));
+    db.SetParams({QStringLiteral("user_name=tdu"), QStringLiteral("password=9274")});
+    db.SetDefaultTransaction(&tr);
+    db.SetLockTimeout(600);
+    db.Connect();
+    Query q(&db, &tr);
+    std::atomic<bool> done{false};
+    std::optional<platform::StatementFailure> failure;
+    std::thread worker([&] {
+        try {
+            Run(q, QStringLiteral("update FISH_DATA set NAME = 'mine' where ID = 1"), false);
+            tr.CommitRetaining();
+        } catch (const platform::StatementError& e) {
+            failure = e.Failure();
+            tr.RollbackAfterFailure();
+        }
+        done = true;
+    });
+    // The cancel may come before the statement waits; it is repeated until
+    // the statement has ended.
+    while (!done) {
+        QThread::msleep(100);
+        db.CancelOperation();
+    }
+    worker.join();
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(*failure, platform::StatementFailure::Cancelled);
+    held.Rollback();
+    holder.Disconnect();
+    db.Disconnect();
+    EXPECT_TRUE(Isql(PathOf(QStringLiteral("a.fdb")), QStringLiteral("select NAME from FISH_DATA where ID = 1;\n"))
+                    .contains(QStringLiteral("aji")));
 }

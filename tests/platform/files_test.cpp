@@ -369,3 +369,108 @@ TEST_F(FilesTest, LockedCopyRefusesAFileInUseAndHoldsItWhileCopying) {
     EXPECT_EQ(lockedDuringCopy, 1);
     EXPECT_EQ(Read(P("copy.FDB")), Read(P("DB.FDB")));
 }
+
+// A copy killed midway leaves its hidden temporary file beside the target;
+// the next copy onto that target removes it, and only it: not another
+// target's, not a name of another pattern, not something that is no file,
+// and not the temporary file of a copy that is running now (held locked, as
+// a second window on the same installation holds it).
+TEST_F(FilesTest, NextCopyRemovesWhatAKilledCopyLeftAndNothingElse) {
+    ASSERT_TRUE(QDir().mkdir(P("inst")));
+    Write(P("new.exe"), "MZ new");
+    const QStringList leftovers = {".Tacklepad.exe.a1B2c3", ".Tacklepad.exe.ZZZZZZ"};
+    for (const QString& name : leftovers) Write(P("inst/" + name), "half a copy");
+    const QStringList others = {".Tacklepad.exe.abc",      // not six characters
+                                ".Tacklepad.exe.ab-c12",   // not letters and digits
+                                ".Tidebook.exe.a1B2c3",    // another target's
+                                "Tacklepad.exe.a1B2c3",    // not hidden
+                                ".Tacklepad.exe.Locked"};  // a running copy's
+    for (const QString& name : others) Write(P("inst/" + name), "keep");
+    ASSERT_EQ(::mkfifo(P("inst/.Tacklepad.exe.Fifo01").toUtf8().constData(), 0600), 0);
+    const int running = ::open(P("inst/.Tacklepad.exe.Locked").toUtf8().constData(), O_RDWR);
+    ASSERT_GE(running, 0);
+    ASSERT_EQ(::flock(running, LOCK_EX | LOCK_NB), 0);
+
+    const CopyResult r = CopyFile(P("new.exe"), P("inst/Tacklepad.exe"), CopyMode::Replace);
+    ::close(running);
+    EXPECT_TRUE(r.Ok()) << r.error.toStdString();
+    EXPECT_EQ(Read(P("inst/Tacklepad.exe")), "MZ new");
+    QStringList expected = others;
+    expected << "Tacklepad.exe";
+    expected.sort();
+    EXPECT_EQ(Entries(P("inst")), expected);
+    EXPECT_EQ(NonRegularKind(P("inst/.Tacklepad.exe.Fifo01")), QStringLiteral("名前付きパイプ"));
+    // Once the running copy has ended, its file is a leftover like any other.
+    EXPECT_EQ(RemoveCopyLeftovers(P("inst/Tacklepad.exe")), 1);
+}
+
+// Two copies onto one target at the same time (two windows on one
+// installation): the second one's clean-up leaves the first one's temporary
+// file alone, and both finish.
+TEST_F(FilesTest, CleanUpLeavesARunningCopyAlone) {
+    Write(P("first"), QByteArray(1024 * 1024, 'f'));
+    Write(P("second"), QByteArray(1024, 's'));
+    CopyResult inner;
+    bool nested = false;
+    SetCopyHook([&](const QString& source, const QString&) {
+        if (nested || !source.endsWith("first")) return 0;
+        nested = true;  // the first copy has made its temporary file: the second runs now
+        inner = CopyFile(P("second"), P("Tacklepad.exe"), CopyMode::Replace);
+        return 0;
+    });
+    const CopyResult outer = CopyFile(P("first"), P("Tacklepad.exe"), CopyMode::Replace);
+    SetCopyHook({});
+    EXPECT_TRUE(inner.Ok()) << inner.error.toStdString();
+    EXPECT_TRUE(outer.Ok()) << outer.error.toStdString();
+    EXPECT_EQ(Read(P("Tacklepad.exe")), QByteArray(1024 * 1024, 'f'));  // the later rename
+    EXPECT_EQ(Entries(tmp.path()), (QStringList{"Tacklepad.exe", "first", "second"}));
+}
+
+// A copy stopped from another thread ends at the next chunk: no temporary
+// file, the target as it was.
+TEST_F(FilesTest, CancelledCopyLeavesNothing) {
+    Write(P("big"), QByteArray(40 * 1024 * 1024 + 5, 'b'));
+    Write(P("Back.FDB"), "earlier backup");
+    std::atomic<bool> cancel{false};
+    CopyOptions options;
+    options.cancel = &cancel;
+    options.keepReplacedAs = "Back_kept.FDB";
+    SetCopyHook([&](const QString&, const QString&) {
+        cancel = true;  // the user closes the window while the copy starts
+        return 0;
+    });
+    const CopyResult r = CopyFile(P("big"), P("Back.FDB"), CopyMode::Replace, options);
+    SetCopyHook({});
+    EXPECT_EQ(r.status, CopyStatus::Failed);
+    EXPECT_EQ(r.errorCode, ECANCELED);
+    EXPECT_EQ(r.error, QStringLiteral("中止しました"));
+    EXPECT_EQ(Read(P("Back.FDB")), "earlier backup");
+    EXPECT_EQ(Entries(tmp.path()), (QStringList{"Back.FDB", "big"}));
+}
+
+// Whatever is not a regular file is refused at once as a source, and named
+// for what it is; a pipe must not stop the copy waiting for a writer. A large
+// file (more than one chunk, not a multiple of one) arrives whole.
+TEST_F(FilesTest, OnlyRegularFilesAreCopied) {
+    ASSERT_EQ(::mkfifo(P("pipe").toUtf8().constData(), 0600), 0);
+    ASSERT_TRUE(QDir().mkdir(P("folder")));
+    ASSERT_EQ(::symlink("/dev/zero", P("device").toUtf8().constData()), 0);
+    struct Case {
+        const char* name;
+        const char* kind;
+    } cases[] = {{"pipe", "名前付きパイプ"}, {"folder", "フォルダー"}, {"device", "デバイス"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(NonRegularKind(P(c.name)), QString::fromUtf8(c.kind));
+        const CopyResult r = CopyFile(P(c.name), P("copy"), CopyMode::Replace);
+        EXPECT_EQ(r.status, CopyStatus::Failed);
+        EXPECT_FALSE(QFile::exists(P("copy")));
+    }
+    QByteArray big(16 * 1024 * 1024 * 2 + 12345, '\0');
+    for (int i = 0; i < big.size(); i += 4096) big[i] = static_cast<char>(i / 4096);
+    Write(P("big"), big);
+    EXPECT_TRUE(NonRegularKind(P("big")).isEmpty());
+    EXPECT_TRUE(NonRegularKind(P("nothing")).isEmpty());
+    ASSERT_TRUE(CopyFile(P("big"), P("copy"), CopyMode::Replace).Ok());
+    EXPECT_EQ(Read(P("copy")), big);
+}

@@ -2,7 +2,9 @@
 // cannot be written, leftovers of a backup that was cut short, and another
 // program trying to open the database while the window lets go of it for
 // the copy.
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -150,10 +152,12 @@ TEST_F(VUpTest, LeftoversOfAnInterruptedBackupAreRemoved) {
     const QString catchRec = Inst(QStringLiteral("CATCHREC.FDB"));
     const QString memoDb = Inst(QStringLiteral("TIDEJOURNAL.FDB"));
     KillDuringCopy(catchRec, back + QStringLiteral("/CATCHREC.FDB"));
+    // A copy cut short after another one: the later copy has removed what
+    // the earlier one left, and leaves its own.
     KillDuringCopy(catchRec, back + QStringLiteral("/CATCHREC.FDB"));
     KillDuringCopy(memoDb, back + QStringLiteral("/TIDEJOURNAL.FDB"));
     const QStringList leftovers = FilesIn(back);
-    ASSERT_EQ(leftovers.size(), 3) << leftovers.join(QLatin1Char(' ')).toStdString();
+    ASSERT_EQ(leftovers.size(), 2) << leftovers.join(QLatin1Char(' ')).toStdString();
     for (const QString& name : leftovers) {
         EXPECT_TRUE(name.startsWith(QStringLiteral(".CATCHREC.FDB.")) ||
                     name.startsWith(QStringLiteral(".TIDEJOURNAL.FDB.")))
@@ -242,8 +246,9 @@ TEST_F(VUpTest, LongBackupShowsTheBusyCursorAndKeepsTheWindowPainted) {
     QObject::connect(&probe, &QTimer::timeout, [&] {
         const QCursor* c = QApplication::overrideCursor();
         seen.emplace_back(int(Memo().size()), c ? c->shape() : Qt::ArrowCursor);
-        // A click meanwhile is held back.
-        QTest::mouseClick(Button("Btn_Close"), Qt::LeftButton);
+        // A click meanwhile is dropped: the start does not run again.
+        QTest::mouseClick(Window().windowHandle(), Qt::LeftButton, {},
+                          Button("Btn_V_Up")->mapTo(&Window(), Button("Btn_V_Up")->rect().center()));
     });
     const int before = int(Memo().size());
     probe.start(300);
@@ -257,6 +262,31 @@ TEST_F(VUpTest, LongBackupShowsTheBusyCursorAndKeepsTheWindowPainted) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(Window().isVisible());
     EXPECT_EQ(NewLines().front(), QStringLiteral("ファイルはこのフォルダーの \\Back　にバックアップされました"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(NewLines().isEmpty()) << "a click made during the copy ran afterwards";
+}
+
+// A start killed while it copied Tacklepad.exe left a hidden partial copy
+// beside it; the next start removes it, but not the temporary file of a copy
+// that a second window on the same installation is making right now.
+TEST_F(VUpTest, LeftoversOfAnInterruptedProgramCopyAreRemoved) {
+    MakeInstallation(true, true, true);
+    WriteBytes(Inst(QStringLiteral("Tacklepad.exe")), QByteArrayLiteral("MZ old Tacklepad"));
+    KillDuringCopy(CopySource(QStringLiteral("Tacklepad.exe")), Inst(QStringLiteral("Tacklepad.exe")));
+    const QStringList left = FilesIn(inst_).filter(QStringLiteral(".Tacklepad.exe."));
+    ASSERT_EQ(left.size(), 1) << FilesIn(inst_).join(QLatin1Char(' ')).toStdString();
+    const QString running = Inst(QStringLiteral(".Tidebook.exe.Run123"));
+    WriteBytes(running, QByteArrayLiteral("being copied by the other window"));
+    const int held = ::open(running.toUtf8().constData(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+
+    Click("Btn_V_Up");
+    ::close(held);
+    EXPECT_EQ(FilesIn(inst_), (QStringList{QStringLiteral(".Tidebook.exe.Run123"), QStringLiteral("CATCHREC.FDB"),
+                                           QStringLiteral("TIDEJOURNAL.FDB"), QStringLiteral("Tacklepad.exe"),
+                                           QStringLiteral("Tidebook.exe")}));
+    EXPECT_EQ(ReadBytes(Inst(QStringLiteral("Tacklepad.exe"))), QByteArrayLiteral("MZ new Tacklepad"));
 }
 
 }  // namespace

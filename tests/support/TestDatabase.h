@@ -11,12 +11,14 @@
 #include "platform/installer/Database.h"
 
 // Makes a database at `path` by running `statements`, each committed; the
-// file is detached when this returns.
-inline void MakeDatabase(const QString& path, const QStringList& statements, int pageSize = 8192) {
+// file is detached when this returns. `user` owns the database and what the
+// statements make.
+inline void MakeDatabase(const QString& path, const QStringList& statements, int pageSize = 8192,
+                         const QString& user = QStringLiteral("tdu")) {
     platform::Database db;
     platform::Transaction tr(&db);
     db.SetDatabaseName(path);
-    db.SetParams({QStringLiteral("user_name=tdu"), QStringLiteral("password=9274")});
+    db.SetParams({QStringLiteral("user_name=") + user, QStringLiteral("password=9274")});
     db.SetDefaultTransaction(&tr);
     db.CreateDatabase(pageSize);
     platform::Query q(&db, &tr);
