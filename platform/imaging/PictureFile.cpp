@@ -1,5 +1,6 @@
 #include "platform/imaging/PictureFile.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -299,6 +300,31 @@ QImage ReadJpegFile(const QString& path) {
     errno = 0;
     if (!file.open(QIODevice::ReadOnly)) throw Error(ReadFailureText(path, errno));
     return ReadJpegFrom(&file, path, DefaultJpegOptions());
+}
+
+PictureKind PictureKindOf(const QByteArray& head) { return KindOf(head); }
+
+bool IsReadablePictureData(const QByteArray& head) { return KindOf(head) != PictureKind::Unknown; }
+
+QImage ReadPictureData(const QByteArray& data, const QString& nameForMessages) {
+    Q_UNUSED(nameForMessages);
+    switch (KindOf(data.left(16))) {
+        case PictureKind::Jpeg: AllowLargePictureReads(); return DecodeJpeg(data);
+        case PictureKind::Png: {
+            QBuffer buffer;
+            buffer.setData(data);
+            buffer.open(QIODevice::ReadOnly);
+            return ReadPngFrom(&buffer);
+        }
+        case PictureKind::Bmp: {
+            QBuffer buffer;
+            buffer.setData(data);
+            buffer.open(QIODevice::ReadOnly);
+            return ReadBmpFrom(&buffer, BmpDecodeOptions{kMaxPicturePixels});
+        }
+        case PictureKind::Unknown: break;
+    }
+    throw Error(DamagedPictureText(PictureKind::Unknown));
 }
 
 PictureKind ReadPictureKind(const QString& path) {

@@ -82,6 +82,8 @@ void WriteBmpFile(const QImage& image, const QString& path);
 // are composed onto white. Writing gives a 24-bit colour PNG, atomically as
 // WriteBmpFile does.
 QImage ReadPngFile(const QString& path);
+// The same from a device at the start of the PNG data.
+QImage ReadPngFrom(QIODevice* device);
 void WritePngFile(const QImage& image, const QString& path);
 
 // Writes `image` as a JPEG file (quality 90, colour at half resolution both
@@ -95,6 +97,23 @@ void WriteJpegFile(const QImage& image, const QString& path);
 QImage ComposeOnWhite(const QImage& source);
 
 PictureKind ReadPictureKind(const QString& path);
+
+// What data starting with `head` (a dozen bytes are enough) holds, told by
+// its content alone; PictureKind::Unknown for anything the readers do not
+// know.
+PictureKind PictureKindOf(const QByteArray& head);
+// True when data starting with `head` is a picture of a kind the readers
+// know (worth handing to ReadPictureData).
+bool IsReadablePictureData(const QByteArray& head);
+
+// Reads a picture held in memory (a clipboard's or a drop's bytes) by its
+// content, as ReadPictureFile reads a file: the same size limit, the Exif
+// orientation applied, transparency over white, Format_RGB32. Raises
+// platform::Error with the readers' texts; data of no known kind fails with
+// DamagedPictureText(PictureKind::Unknown). `nameForMessages` is what the
+// caller calls the data (a file name, "クリップボード"); the readers' texts
+// name no source, so it is only used where a text names one.
+QImage ReadPictureData(const QByteArray& data, const QString& nameForMessages);
 
 // Reads a BMP, JPEG or PNG file by its content, so that a picture whose name
 // tells the other kind still loads; a file that is neither is read as

@@ -107,15 +107,12 @@ QImage Decode(QIODevice* device, QSize size) {
 
 }  // namespace
 
-QImage ReadPngFile(const QString& path) {
-    QFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::ReadOnly)) throw Error(ReadFailureText(path, errno));
-    if (!file.peek(kSignatureBytes).startsWith(QByteArray(kSignature, kSignatureBytes))) throw Error(InvalidPng());
+QImage ReadPngFrom(QIODevice* file) {
+    if (!file->peek(kSignatureBytes).startsWith(QByteArray(kSignature, kSignatureBytes))) throw Error(InvalidPng());
     // The size comes from the header chunk, read here: no pixel memory for
     // a picture we refuse, and a size beyond what Qt's reader reports is
     // still named.
-    const QByteArray ihdr = file.peek(kSignatureBytes + 8 + 13);
+    const QByteArray ihdr = file->peek(kSignatureBytes + 8 + 13);
     if (ihdr.size() < kSignatureBytes + 8 + 13 || ihdr.mid(kSignatureBytes + 4, 4) != "IHDR") throw Error(InvalidPng());
     const quint32 width = qFromBigEndian<quint32>(ihdr.constData() + kSignatureBytes + 8);
     const quint32 height = qFromBigEndian<quint32>(ihdr.constData() + kSignatureBytes + 12);
@@ -123,25 +120,32 @@ QImage ReadPngFile(const QString& path) {
     if (!PictureSizeAllowed(width, height)) throw Error(PictureTooLargeText(width, height));
     const QSize size{int(width), int(height)};
     AllowLargePictureReads();
-    if (!file.seek(0)) throw Error(ReadFailureText(path, errno));
+    const qint64 start = file->pos();
     // Only the 16-bit kinds need the whole file at hand.
     if (uchar(ihdr[kSignatureBytes + 8 + 8]) == 16) {
-        const Transparent16 t = FindTransparent16(file.readAll());
+        const Transparent16 t = FindTransparent16(file->readAll());
         if (t.applies) {
             QBuffer buffer;
             buffer.setData(t.withoutChunk);
             buffer.open(QIODevice::ReadOnly);
             return ApplyTransparent16(Decode(&buffer, size), t);
         }
-        if (!file.seek(0)) throw Error(ReadFailureText(path, errno));
+        if (!file->seek(start)) throw Error(InvalidPng());
     }
-    QImage image = Decode(&file, size);
+    QImage image = Decode(file, size);
     if (!image.hasAlphaChannel()) {
         image = image.convertToFormat(QImage::Format_RGB32);
         if (image.isNull()) throw Error(NoMemoryForPictureText(size.width(), size.height()));
         return image;
     }
     return ComposeOnWhite(image);
+}
+
+QImage ReadPngFile(const QString& path) {
+    QFile file(path);
+    errno = 0;
+    if (!file.open(QIODevice::ReadOnly)) throw Error(ReadFailureText(path, errno));
+    return ReadPngFrom(&file);
 }
 
 }  // namespace platform
