@@ -1,5 +1,6 @@
 // Picture import, export and clearing: save to a BMP, PNG or JPEG file, copy
-// to and paste from the clipboard, load a BMP, JPEG or PNG file, clear.
+// to and paste from the clipboard (a picture, or files copied in a file
+// manager), load a picture file of any kind the readers take, clear.
 #include "editor/window/PictureIO.h"
 
 #include <QAbstractItemView>
@@ -333,7 +334,8 @@ QString PastedPictureFailureText(const QString& type, const QString& cause) {
 QStringList PastedPictureTypes(const QMimeData* data) {
     QStringList types;
     if (!data) return types;
-    for (const char* type : {"image/png", "image/jpeg", "image/bmp"})
+    for (const char* type :
+         {"image/png", "image/jpeg", "image/bmp", "image/webp", "image/heic", "image/heif", "image/tiff", "image/gif"})
         if (data->hasFormat(QLatin1String(type))) types << QLatin1String(type);
     return types;
 }

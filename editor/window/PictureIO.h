@@ -65,7 +65,8 @@ QString NotAPictureText(const QString& path);
 // The picture data a clipboard offers, in the order a paste tries them: PNG
 // first (lossless, and what most programs offer for a picture they show),
 // then JPEG (a photo copied as its file's bytes, with its orientation tag and
-// colour profile), then BMP. Each entry is a type the clipboard holds.
+// colour profile), then BMP, then the other kinds the readers take (WebP,
+// HEIF, TIFF, GIF). Each entry is a type the clipboard holds.
 QStringList PastedPictureTypes(const QMimeData* data);
 
 // The box text for picture data of `type` on the clipboard that could not be

@@ -110,6 +110,13 @@ protected:
 TEST_F(PasteTest, PictureBytesOnTheClipboardPasteAsTheSameFileLoads) {
     const QImage pattern = Pattern(50, 30);
     WriteFile(Path("pattern.png"), PngBytes(pattern));
+    QByteArray webp;
+    {
+        QBuffer buffer(&webp);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(pattern.save(&buffer, "WEBP", 100));
+    }
+    WriteFile(Path("pattern.webp"), webp);
     WriteFile(Path("turned3.jpg"), PhonePhoto(3));
     WriteFile(Path("turned6.jpg"), PhonePhoto(6));
     WriteFile(Path("turned8.jpg"), PhonePhoto(8, true));
@@ -128,6 +135,7 @@ TEST_F(PasteTest, PictureBytesOnTheClipboardPasteAsTheSameFileLoads) {
          "pattern.png",
          {50, 30}},
         {"a bitmap", {{"image/bmp", BmpBytes(pattern)}}, "pattern.png", {50, 30}},
+        {"a WebP only", {{"image/webp", webp}}, "pattern.webp", {50, 30}},
         {"damaged PNG, good JPEG",
          {{"image/png", QByteArray("\x89PNG\r\n\x1a\n cut")}, {"image/jpeg", PhonePhoto(6)}},
          "turned6.jpg",
