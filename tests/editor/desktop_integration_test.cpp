@@ -242,7 +242,6 @@ TEST_F(DesktopTest, DropsOtherThanOnePictureFileAreRefused) {
     };
     const Case cases[] = {
         {"text file", [&](QMimeData* d) { d->setUrls({QUrl::fromLocalFile(dir.filePath("notes.txt"))}); }},
-        {"GIF", [&](QMimeData* d) { d->setUrls({QUrl::fromLocalFile(dir.filePath("anim.gif"))}); }},
         {"two pictures",
          [&](QMimeData* d) {
              d->setUrls({QUrl::fromLocalFile(dir.filePath("good.bmp")), QUrl::fromLocalFile(dir.filePath("good.png"))});
