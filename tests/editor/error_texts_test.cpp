@@ -87,7 +87,7 @@ QByteArray PngHeader(quint32 width, quint32 height) {
 bool IsJapaneseApartFromNames(const QString& text) {
     QString rest = text;
     rest.remove(QRegularExpression(QStringLiteral("「[^」]*」")));
-    rest.remove(QRegularExpression(QStringLiteral("\\b(BMP|JPEG|PNG|JPG|HEIC|WebP|GIF|TIFF)\\b")));
+    rest.remove(QRegularExpression(QStringLiteral("\\b(BMP|JPEG|PNG|JPG|HEIC|HEIF|WebP|GIF|TIFF)\\b")));
     return !rest.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))) && FitsCp932(text);
 }
 
