@@ -213,8 +213,6 @@ QFileDialog* MakeDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QSt
 
 }  // namespace
 
-QString AllPicturesFilterShown() { return kAllPicturesFilterShown; }
-
 QFileDialog* MakeOpenPictureDialog(QWidget* parent) {
     QFileDialog* d = MakeDialog(parent, QFileDialog::AcceptOpen,
                                 {kAllPicturesFilter, QStringLiteral("ビットマップ (*.bmp) (*.bmp)"),

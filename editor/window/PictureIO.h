@@ -17,11 +17,6 @@ namespace editor {
 QFileDialog* MakeOpenPictureDialog(QWidget* parent);
 QFileDialog* MakeSavePictureDialog(QWidget* parent);
 
-// The open dialog's filter of every kind of picture the editor reads, as its
-// list shows it. It comes first and is the one chosen at first, so that a
-// photo of any kind can be seen in the list.
-QString AllPicturesFilterShown();
-
 // Which way the open dialog's choice is loaded, by substrings of its
 // upper-cased path (".BMP" anywhere first, then ".JPG" or ".JPEG", then
 // ".PNG"). The preview pane follows the same rule.
