@@ -5,6 +5,9 @@
 // as a higher ratio for the larger one. A third file is the 4000 x 3000
 // photo tagged as a phone writes a portrait one (turned a quarter on
 // loading; djpeg leaves it lying), so its ratio holds the turning's cost.
+// A fourth is the same 4000 x 3000 photo carrying a Display P3 profile, as
+// phones write it: vs_untagged = its load time / the untagged photo's, the
+// cost of bringing its colours to sRGB.
 #include <benchmark/benchmark.h>
 
 #include <QFile>
@@ -18,6 +21,7 @@
 
 #include "bench/child_process.h"
 #include "platform/imaging/PictureFile.h"
+#include "tests/support/ColourFixtures.h"
 #include "tests/support/JpegWriter.h"
 
 namespace {
@@ -25,8 +29,9 @@ namespace {
 struct Size {
     int width, height;
 };
-constexpr Size kSizes[] = {{4000, 3000}, {12000, 9000}, {4000, 3000}};
-constexpr int kTurned = 2;  // the index of the tagged photo
+constexpr Size kSizes[] = {{4000, 3000}, {12000, 9000}, {4000, 3000}, {4000, 3000}};
+constexpr int kTurned = 2;   // the index of the photo tagged to be turned
+constexpr int kProfile = 3;  // the index of the photo with a Display P3 profile
 
 // A photo-like picture: smooth gradients with fine texture, quality 90,
 // 4:2:0 chroma, as cameras write them.
@@ -51,10 +56,12 @@ QByteArray MakePhotoJpeg(Size size, const QByteArray& app1 = {}) {
 struct Fixture {
     QTemporaryDir dir;
     QString path;
-    explicit Fixture(Size size, const QByteArray& app1 = {}) {
+    explicit Fixture(Size size, const QByteArray& app1 = {}, const QByteArray& profile = {}) {
         path = dir.filePath(QStringLiteral("photo_%1x%2.jpg").arg(size.width).arg(size.height));
         QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(MakePhotoJpeg(size, app1)) < 0) std::abort();
+        const QByteArray jpeg = MakePhotoJpeg(size, app1);
+        if (!f.open(QIODevice::WriteOnly) || f.write(profile.isEmpty() ? jpeg : WithJpegProfile(jpeg, profile)) < 0)
+            std::abort();
     }
 };
 
@@ -65,11 +72,16 @@ Fixture& Photo(int index) {
         static Fixture turned(kSizes[kTurned], ExifOrientation(6));
         return turned;
     }
+    if (index == kProfile) {
+        static Fixture p3(kSizes[kProfile], {}, DisplayP3Profile());
+        return p3;
+    }
     static Fixture large(kSizes[1]);
     return large;
 }
 
-double g_djpegSeconds[3] = {0, 0, 0};  // mean per decode, from the reference runs
+double g_djpegSeconds[4] = {0, 0, 0, 0};  // mean per decode, from the reference runs
+double g_ourSeconds[4] = {0, 0, 0, 0};    // mean per load, from our runs
 
 void RunDjpeg(const std::string& path) {
     if (!RunProgram({"djpeg", "-outfile", "/dev/null", path})) std::abort();
@@ -91,9 +103,11 @@ void BM_ReadJpegFile(benchmark::State& state);
 
 // Each size's reference just before its own measurement.
 void Register() {
-    for (int index : {0, 1, kTurned}) {
+    for (int index : {0, 1, kTurned, kProfile}) {
         const std::string size = std::to_string(kSizes[index].width) + "x" + std::to_string(kSizes[index].height) +
-                                 (index == kTurned ? "_turned" : "");
+                                 (index == kTurned    ? "_turned"
+                                  : index == kProfile ? "_display_p3"
+                                                      : "");
         benchmark::RegisterBenchmark(("BM_Djpeg_Reference/" + size).c_str(), BM_Djpeg_Reference)
             ->Arg(index)
             ->Unit(benchmark::kMillisecond)
@@ -114,7 +128,7 @@ void BM_ReadJpegFile(benchmark::State& state) {
     const int index = static_cast<int>(state.range(0));
     const QString path = Photo(index).path;
     const Size size = index == kTurned ? Size{kSizes[index].height, kSizes[index].width} : kSizes[index];
-    static double firstSeconds[3] = {0, 0, 0};
+    static double firstSeconds[4] = {0, 0, 0, 0};
     if (firstSeconds[index] == 0) {
         const auto t0 = std::chrono::steady_clock::now();
         const QImage first = platform::ReadJpegFile(path);
@@ -129,10 +143,12 @@ void BM_ReadJpegFile(benchmark::State& state) {
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         if (img.width() != size.width || img.height() != size.height) state.SkipWithError("wrong size");
     }
+    g_ourSeconds[index] = total / static_cast<double>(state.iterations());
     if (g_djpegSeconds[index] > 0) {
-        state.counters["vs_djpeg"] = total / static_cast<double>(state.iterations()) / g_djpegSeconds[index];
+        state.counters["vs_djpeg"] = g_ourSeconds[index] / g_djpegSeconds[index];
         state.counters["first_vs_djpeg"] = firstSeconds[index] / g_djpegSeconds[index];
     }
+    if (index == kProfile && g_ourSeconds[0] > 0) state.counters["vs_untagged"] = g_ourSeconds[index] / g_ourSeconds[0];
 }
 
 }  // namespace

@@ -33,15 +33,20 @@ set(CPACK_COMPONENTS_ALL tacklepad tidesetup)
 # comes with libqt6gui6, which dpkg-shlibdeps finds.
 set(_tidebook_runtime "fonts-ipafont-gothic, qt6-translations-l10n")
 
+# The editor reads WebP and TIFF pictures through Qt's image-format plugins,
+# which it loads at run time; the HEIF and colour-profile libraries it links
+# (libheif1, liblcms2-2) come from dpkg-shlibdeps.
 set(CPACK_DEBIAN_TACKLEPAD_PACKAGE_NAME tacklepad)
 set(CPACK_DEBIAN_TACKLEPAD_PACKAGE_SECTION graphics)
-set(CPACK_DEBIAN_TACKLEPAD_PACKAGE_DEPENDS "${_tidebook_runtime}")
+set(CPACK_DEBIAN_TACKLEPAD_PACKAGE_DEPENDS "${_tidebook_runtime}, qt6-image-formats-plugins")
 set(CPACK_COMPONENT_TACKLEPAD_DESCRIPTION
   "bitmap editor for fishing-rig diagrams and fishing-spot maps\n\
 Tacklepad draws fishing-rig diagrams (swivels, sinkers, hooks, lines, arcs,\n\
 arrows, text and rod templates) and fishing-spot maps (breakwaters, map\n\
-symbols and text) on a 500 x 500 bitmap. It saves BMP or PNG files, opens\n\
-BMP, JPEG and PNG files and uses the clipboard. Its windows are in Japanese.")
+symbols and text) on a 500 x 500 bitmap. It saves BMP, PNG or JPEG files,\n\
+opens BMP, JPEG, PNG, HEIC, WebP, GIF and TIFF pictures (phone photos\n\
+upright and in their own colours) and uses the clipboard. Its windows are\n\
+in Japanese.")
 
 # The installer opens the Firebird databases with the client library, which
 # it loads by name when the first database is opened, and the embedded

@@ -7,6 +7,7 @@ PACKAGES=(
   build-essential cmake make pkg-config clang-format
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   libjpeg62-turbo-dev libjpeg-turbo-progs
+  liblcms2-dev libheif-dev zlib1g-dev qt6-image-formats-plugins
   libgtest-dev libbenchmark-dev
   fonts-ipafont-gothic qt6-translations-l10n
   libfbclient2 firebird-dev firebird3.0-server-core firebird3.0-utils

@@ -1,6 +1,7 @@
 #include "editor/window/DesktopIntegration.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -35,9 +36,11 @@ public:
         switch (event->type()) {
             case QEvent::DragEnter:
             case QEvent::DragMove: {
-                // Refused drags show the "cannot drop" pointer; no message.
+                // Every drag of files is taken, so that one the window cannot
+                // load is explained at the drop instead of a silent "cannot
+                // drop" pointer.
                 auto* e = static_cast<QDragMoveEvent*>(event);
-                if (DroppedPicturePath(e->mimeData()))
+                if (DroppedFiles(e->mimeData()).Taken())
                     e->acceptProposedAction();
                 else
                     e->ignore();
@@ -45,15 +48,20 @@ public:
             }
             case QEvent::Drop: {
                 auto* e = static_cast<QDropEvent*>(event);
-                const std::optional<QString> path = DroppedPicturePath(e->mimeData());
-                if (!path) {
+                const DropOutcome outcome = DroppedFiles(e->mimeData());
+                if (!outcome.Taken()) {
                     e->ignore();
                     return true;
                 }
                 e->acceptProposedAction();
-                // Loaded once the drop is over: an error box inside the drop
-                // would keep the file manager waiting for its answer.
-                QTimer::singleShot(0, form_, [form = form_, p = *path]() { OpenHandedPicture(*form, p); });
+                // Loaded or explained once the drop is over: a box inside the
+                // drop would keep the file manager waiting for its answer.
+                QTimer::singleShot(0, form_, [form = form_, outcome]() {
+                    if (outcome.path)
+                        OpenHandedPicture(*form, *outcome.path);
+                    else
+                        platform::ShowMessage(outcome.refusal, form);
+                });
                 return true;
             }
             default: return false;
@@ -119,16 +127,27 @@ void OpenHandedPicture(TForm_Main& form, const QString& path) {
 
 void OpenPictureAtStart(TForm_Main& form, const QString& path) { OpenHandedPicture(form, path); }
 
-std::optional<QString> DroppedPicturePath(const QMimeData* data) {
-    if (!data || !data->hasUrls()) return std::nullopt;
+DropOutcome DroppedFiles(const QMimeData* data) {
+    if (!data || !data->hasUrls()) return {};
     const QList<QUrl> urls = data->urls();
-    if (urls.size() != 1 || !urls.first().isLocalFile()) return std::nullopt;
-    const QString path = urls.first().toLocalFile();
-    // A name that tells no kind is taken when the content is a picture.
-    if (!QFileInfo(path).isFile()) return std::nullopt;
-    if (LoadBranch(path) == PictureBranch::None && platform::ReadPictureKind(path) == platform::PictureKind::Unknown)
-        return std::nullopt;
-    return path;
+    if (urls.isEmpty()) return {};
+    if (urls.size() > 1)
+        return {std::nullopt,
+                QStringLiteral("読み込めるのは一度に一つのファイルです（%1 個のファイルがドロップされました）。\n"
+                               "読み込むファイルを一つだけドロップしてください。")
+                    .arg(urls.size())};
+    const QUrl& url = urls.first();
+    if (!url.isLocalFile())
+        return {std::nullopt, QStringLiteral("このコンピューターにないファイルは読み込めません。\n"
+                                             "「%1」\nいったん保存してから、そのファイルを読み込んでください。")
+                                  .arg(url.toDisplayString())};
+    const QString path = url.toLocalFile();
+    if (QFileInfo(path).isDir())
+        return {std::nullopt,
+                QStringLiteral("フォルダーは読み込めません。\nフォルダー「%1」").arg(QDir::toNativeSeparators(path))};
+    // Any other file is loaded by content; the loader says what is wrong
+    // with one that is no picture, is damaged or cannot be opened.
+    return {path, {}};
 }
 
 }  // namespace editor

@@ -29,9 +29,16 @@ void OpenHandedPicture(TForm_Main& form, const QString& path);
 // OpenHandedPicture on a form just shown, for the command line's picture.
 void OpenPictureAtStart(TForm_Main& form, const QString& path);
 
-// The one local picture file a drag carries, or nothing: several files,
-// folders, non-local URLs, text and files that no picture reader takes are
-// refused.
-std::optional<QString> DroppedPicturePath(const QMimeData* data);
+// What a drag of files does on the window. A drag that carries files is
+// taken, and its drop either loads the one local file it carries (as
+// "ファイルから" would, with the same box for a file that is no picture) or
+// explains in a box why nothing is loaded: several files, a folder, a file on
+// another computer. A drag without files (text, picture data) is refused.
+struct DropOutcome {
+    std::optional<QString> path;  // the file to load
+    QString refusal;              // else the text of the box
+    bool Taken() const { return path || !refusal.isEmpty(); }
+};
+DropOutcome DroppedFiles(const QMimeData* data);
 
 }  // namespace editor

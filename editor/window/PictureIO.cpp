@@ -1,5 +1,6 @@
 // Picture import, export and clearing: save to a BMP, PNG or JPEG file, copy
-// to and paste from the clipboard, load a BMP, JPEG or PNG file, clear.
+// to and paste from the clipboard (a picture, or files copied in a file
+// manager), load a picture file of any kind the readers take, clear.
 #include "editor/window/PictureIO.h"
 
 #include <QAbstractItemView>
@@ -22,6 +23,7 @@
 #include <QSplitter>
 #include <QThread>
 #include <QTreeView>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <atomic>
@@ -46,8 +48,13 @@ constexpr int kPreviewSize = 160;
 // The picture dialogs open at this size (smaller on a small screen).
 constexpr int kDialogWidth = 980, kDialogHeight = 540;
 
-// PNG comes after the original filters in both dialogs, JPEG last in the
-// save dialog; the bitmap filter stays the one chosen at first.
+// Every kind the readers take, first in the open dialog and chosen at first
+// (a phone's HEIC photo shows in the list as it is); the original filters
+// follow in their order, PNG after them. The save dialog keeps its own: the
+// bitmap filter first and chosen at first, then PNG, JPEG last.
+const QString kAllPicturesFilterShown = QStringLiteral("すべての画像");
+const QString kAllPicturesFilter =
+    kAllPicturesFilterShown + QStringLiteral(" (*.bmp *.jpg *.jpeg *.png *.heic *.heif *.webp *.gif *.tif *.tiff)");
 const QString kPngFilter = QStringLiteral("PNG (*.png) (*.png)");
 const QString kPngFilterShown = QStringLiteral("PNG (*.png)");
 const QString kJpegSaveFilter = QStringLiteral("JPEG (*.jpg *.jpeg) (*.jpg *.jpeg)");
@@ -207,9 +214,9 @@ QFileDialog* MakeDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QSt
 }  // namespace
 
 QFileDialog* MakeOpenPictureDialog(QWidget* parent) {
-    QFileDialog* d = MakeDialog(
-        parent, QFileDialog::AcceptOpen,
-        {QStringLiteral("ビットマップ (*.bmp) (*.bmp)"), QStringLiteral("写真 jpg (*.jpg *.jpeg)"), kPngFilter});
+    QFileDialog* d = MakeDialog(parent, QFileDialog::AcceptOpen,
+                                {kAllPicturesFilter, QStringLiteral("ビットマップ (*.bmp) (*.bmp)"),
+                                 QStringLiteral("写真 jpg (*.jpg *.jpeg)"), kPngFilter});
     // A typed name of a file that does not exist is accepted as it is.
     d->setFileMode(QFileDialog::AnyFile);
     return d;
@@ -315,6 +322,81 @@ QString NotAPictureText(const QString& path) {
            platform::DamagedPictureText(platform::PictureKind::Unknown);
 }
 
+QString PastedPictureFailureText(const QString& type, const QString& cause) {
+    const QString source = QStringLiteral("クリップボードの画像（%1）").arg(type);
+    if (platform::IsPictureFormatFailure(cause))
+        return kUnsupported + QLatin1Char('\n') + source + QLatin1Char('\n') + cause;
+    return source + QLatin1Char('\n') + cause;
+}
+
+QStringList PastedPictureTypes(const QMimeData* data) {
+    QStringList types;
+    if (!data) return types;
+    for (const char* type :
+         {"image/png", "image/jpeg", "image/bmp", "image/webp", "image/heic", "image/heif", "image/tiff", "image/gif"})
+        if (data->hasFormat(QLatin1String(type))) types << QLatin1String(type);
+    return types;
+}
+
+QStringList CopiedFiles(const QMimeData* data) {
+    if (!data) return {};
+    QList<QUrl> urls;
+    static const QString kGnomeCopied = QStringLiteral("x-special/gnome-copied-files");
+    if (data->hasFormat(kGnomeCopied)) {
+        // "copy" or "cut" on the first line, then a URL a line; some
+        // programs end the lines with CR or the text with a NUL.
+        QByteArray text = data->data(kGnomeCopied);
+        text.replace('\0', '\n');
+        const QList<QByteArray> lines = text.split('\n');
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const QByteArray line = lines[i].trimmed();
+            if (line.isEmpty() || (i == 0 && !line.contains(':'))) continue;
+            urls << QUrl::fromEncoded(line);
+        }
+    } else if (data->hasUrls()) {
+        urls = data->urls();
+    }
+    QStringList files;
+    for (const QUrl& url : urls)
+        if (url.isLocalFile()) files << url.toLocalFile();
+    return files;
+}
+
+std::optional<QString> FirstPictureFile(const QStringList& files) {
+    for (const QString& path : files)
+        if (QFileInfo(path).isFile() && platform::ReadPictureKind(path) != platform::PictureKind::Unknown) return path;
+    return std::nullopt;
+}
+
+QString NoCopiedPictureText(const QStringList& files) {
+    // A long selection is named in part.
+    constexpr qsizetype kNamed = 5;
+    QStringList lines{files.size() == 1 ? QStringLiteral("コピーされたファイルは画像ではありません")
+                                        : QStringLiteral("コピーされたファイルはどれも画像ではありません")};
+    bool plainFile = false;
+    for (qsizetype i = 0; i < files.size() && i < kNamed; ++i) {
+        const QString& path = files[i];
+        const QFileInfo info(path);
+        if (info.isDir()) {
+            lines << QStringLiteral("フォルダー「%1」").arg(QDir::toNativeSeparators(path));
+            continue;
+        }
+        QFile file(path);
+        errno = 0;
+        if (!file.open(QIODevice::ReadOnly)) {
+            // Gone since it was copied, or not to be read: the cause names it.
+            lines << platform::ReadFailureText(path, errno);
+            continue;
+        }
+        lines << FileLine(path);
+        plainFile = true;
+    }
+    if (files.size() > kNamed) lines << QStringLiteral("ほか %1 個のファイル").arg(files.size() - kNamed);
+    // The kinds the editor reads.
+    if (plainFile) lines << platform::DamagedPictureText(platform::PictureKind::Unknown);
+    return lines.join(QLatin1Char('\n'));
+}
+
 SaveFormat ChosenSaveFormat(QFileDialog* saveDialog) {
     // The dialog answers with the filter as its list shows it.
     const QString chosen = saveDialog->selectedNameFilter();
@@ -389,15 +471,54 @@ void TForm_Main::Btn_ClipBordClick() {
     CommitOpenText();
     const QMimeData* data = QApplication::clipboard()->mimeData();
     QImage picture;
-    if (data && data->hasImage()) picture = QApplication::clipboard()->image();
+    // The picture's own bytes go through the readers a file goes through, so
+    // that a photo pasted as JPEG stands as its orientation tag says, exactly
+    // as the same file loads. Qt's decoding of the clipboard ignores that.
+    QString failure;
+    for (const QString& type : editor::PastedPictureTypes(data)) {
+        const QByteArray bytes = data->data(type);
+        if (bytes.isEmpty()) continue;
+        try {
+            picture = platform::ReadPictureData(bytes, QStringLiteral("クリップボード"));
+            break;
+        } catch (...) {
+            // Another type of the same picture may still be read.
+            if (failure.isEmpty()) failure = editor::PastedPictureFailureText(type, platform::CurrentExceptionText());
+        }
+    }
+    if (picture.isNull() && !failure.isEmpty()) {
+        platform::ShowMessage(failure, this);
+        return;
+    }
+    // Files copied in a file manager: the first picture among them.
+    if (picture.isNull()) {
+        const QStringList files = editor::CopiedFiles(data);
+        if (!files.isEmpty()) {
+            const std::optional<QString> path = editor::FirstPictureFile(files);
+            if (!path) {
+                platform::ShowMessage(editor::NoCopiedPictureText(files), this);
+                return;
+            }
+            try {
+                picture = platform::ReadPictureFile(*path, platform::PictureKind::Unknown);
+            } catch (...) {
+                platform::ShowMessage(editor::LoadFailureText(*path, platform::CurrentExceptionText()), this);
+                return;
+            }
+        }
+    }
+    // Anything else Qt makes a picture of (a picture this program copied).
+    if (picture.isNull() && data && data->hasImage()) {
+        picture = QApplication::clipboard()->image();
+        if (!picture.isNull() && !platform::PictureSizeAllowed(picture.width(), picture.height()))
+            throw platform::Error(platform::PictureTooLargeText(picture.width(), picture.height()));
+        // Translucent pixels over white, as a loaded PNG file gets them.
+        if (picture.hasAlphaChannel()) picture = platform::ComposeOnWhite(picture);
+    }
     if (picture.isNull()) {
         platform::ShowMessage(QStringLiteral("クリップボードに画像がありません"), this);
         return;
     }
-    if (!platform::PictureSizeAllowed(picture.width(), picture.height()))
-        throw platform::Error(platform::PictureTooLargeText(picture.width(), picture.height()));
-    // Translucent pixels over white, as a loaded PNG file gets them.
-    if (picture.hasAlphaChannel()) picture = platform::ComposeOnWhite(picture);
     // The surface keeps its bitmap object and so its canvas settings.
     Image1->AssignKeepCanvas(picture);
     Image1->SetAutoSize(true);

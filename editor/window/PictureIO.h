@@ -3,10 +3,12 @@
 // with a preview of the highlighted picture beside the file list.
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
 class QFileDialog;
+class QMimeData;
 class QWidget;
 
 namespace editor {
@@ -54,5 +56,30 @@ QString LoadFailureText(const QString& path, const QString& cause);
 // The box text for a file whose content is no picture of a kind the editor
 // reads.
 QString NotAPictureText(const QString& path);
+
+// The picture data a clipboard offers, in the order a paste tries them: PNG
+// first (lossless, and what most programs offer for a picture they show),
+// then JPEG (a photo copied as its file's bytes, with its orientation tag and
+// colour profile), then BMP, then the other kinds the readers take (WebP,
+// HEIF, TIFF, GIF). Each entry is a type the clipboard holds.
+QStringList PastedPictureTypes(const QMimeData* data);
+
+// The box text for picture data of `type` on the clipboard that could not be
+// read, with the reader's `cause`: as LoadFailureText for a file.
+QString PastedPictureFailureText(const QString& type, const QString& cause);
+
+// The local files a file manager put on the clipboard when files were copied
+// (or cut) there, in their order: "x-special/gnome-copied-files" ("copy" or
+// "cut", then one file URL a line) when present, else "text/uri-list".
+// Addresses of other computers are left out.
+QStringList CopiedFiles(const QMimeData* data);
+
+// The first of `files` that is a picture of a kind the editor reads, told by
+// its content; nothing when none is.
+std::optional<QString> FirstPictureFile(const QStringList& files);
+
+// The box text when none of the copied `files` is a picture: each file named
+// (the first few of a long list), with why it is none.
+QString NoCopiedPictureText(const QStringList& files);
 
 }  // namespace editor

@@ -6,7 +6,9 @@
 #include <bit>
 
 #include "platform/core/Error.h"
-#include "platform/imaging/PictureFile.h"
+#include "platform/imaging/ColourProfile.h"
+#include "platform/imaging/PictureMemory.h"
+#include "platform/imaging/PictureTexts.h"
 
 namespace platform {
 
@@ -15,6 +17,10 @@ namespace {
 constexpr int kFileHeaderBytes = 14;
 constexpr int kCoreHeaderBytes = 12;  // OS/2 version 1
 constexpr int kInfoHeaderBytes = 40;
+constexpr int kV5HeaderBytes = 124;
+constexpr uint32_t kProfileEmbedded = 0x4D424544;  // 'MBED'
+// Larger embedded profiles are not a picture's; they are ignored.
+constexpr int64_t kMaxProfileBytes = int64_t(32) << 20;
 constexpr uint32_t kBiRgb = 0, kBiRle8 = 1, kBiRle4 = 2, kBiBitfields = 3, kBiAlphaBitfields = 6;
 constexpr QRgb kBlack = 0xFF000000u;
 
@@ -124,7 +130,8 @@ void CheckCancel(const BmpDecodeOptions& o) {
     if (o.cancelled && o.cancelled()) Cancelled();
 }
 
-QImage DecodeRows(QIODevice* device, const BmpHeader& h, const BmpDecodeOptions& o, QImage image) {
+QImage DecodeRows(QIODevice* device, const BmpHeader& h, const BmpDecodeOptions& o, const ColourConversion& colours,
+                  QImage image) {
     const int width = h.size.width(), height = h.size.height(), step = o.step;
     const int64_t rowBytes = (int64_t(width) * h.bpp + 31) / 32 * 4;
     const int64_t usedBytes = (int64_t(width) * h.bpp + 7) / 8;
@@ -138,7 +145,9 @@ QImage DecodeRows(QIODevice* device, const BmpHeader& h, const BmpDecodeOptions&
         CheckCancel(o);
         if (!device->seek(h.dataOffset + rowBytes * i)) Invalid();
         if (device->read(reinterpret_cast<char*>(row.data()), usedBytes) != usedBytes) Invalid();
-        convert.Convert(row.data(), reinterpret_cast<QRgb*>(image.scanLine(y / step)), image.width());
+        uchar* out = image.scanLine(y / step);
+        convert.Convert(row.data(), reinterpret_cast<QRgb*>(out), image.width());
+        colours.ConvertRows(out, image.bytesPerLine(), image.width(), 1);
     }
     return image;
 }
@@ -206,6 +215,17 @@ QImage DecodeRle(QIODevice* device, const BmpHeader& h, const BmpDecodeOptions& 
     return image;
 }
 
+// The colour profile a version 5 header embeds, empty when there is none or
+// it lies outside the file (a damaged profile is no reason to refuse the
+// picture).
+QByteArray EmbeddedProfile(QIODevice* device, const BmpHeader& h) {
+    if (h.profileSize <= 0 || h.profileSize > kMaxProfileBytes) return {};
+    const int64_t at = kFileHeaderBytes + h.profileAt;
+    if (at + h.profileSize > device->size() || !device->seek(at)) return {};
+    const QByteArray profile = device->read(h.profileSize);
+    return profile.size() == h.profileSize ? profile : QByteArray();
+}
+
 }  // namespace
 
 QSize ReadBmpSize(const QByteArray& head) {
@@ -250,6 +270,11 @@ BmpHeader ReadBmpHeader(QIODevice* device) {
         h.bpp = U16(head, kFileHeaderBytes + 14);
         if (infoSize >= 20) h.compression = U32(head, kFileHeaderBytes + 16);
         if (infoSize >= 36) declaredColours = U32(head, kFileHeaderBytes + 32);
+        if (infoSize >= kV5HeaderBytes && head.size() >= kFileHeaderBytes + kV5HeaderBytes &&
+            U32(head, kFileHeaderBytes + 56) == kProfileEmbedded) {
+            h.profileAt = U32(head, kFileHeaderBytes + 112);
+            h.profileSize = U32(head, kFileHeaderBytes + 116);
+        }
     }
     switch (h.bpp) {
         case 1:
@@ -315,8 +340,13 @@ QImage DecodeBmp(QIODevice* device, const BmpDecodeOptions& o) {
     const int outHeight = (size.height() + o.step - 1) / o.step;
     QImage image = NewPictureImage(outWidth, outHeight);
     if (image.isNull()) throw Error(NoMemoryForPictureText(size.width(), size.height()));
-    if (h.compression == kBiRle8 || h.compression == kBiRle4) return DecodeRle(device, h, o, std::move(image));
-    return DecodeRows(device, h, o, std::move(image));
+    const ColourConversion colours = ColourConversion::FromIcc(EmbeddedProfile(device, h), DecodedPixels::Rgb);
+    if (h.compression == kBiRle8 || h.compression == kBiRle4) {
+        image = DecodeRle(device, h, o, std::move(image));
+        colours.ConvertImage(&image);
+        return image;
+    }
+    return DecodeRows(device, h, o, colours, std::move(image));
 }
 
 }  // namespace platform

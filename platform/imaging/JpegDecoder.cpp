@@ -14,17 +14,16 @@
 #include <jerror.h>
 
 #include "platform/core/Error.h"
-#include "platform/imaging/PictureFile.h"
+#include "platform/imaging/ColourProfile.h"
+#include "platform/imaging/Orientation.h"
+#include "platform/imaging/PictureMemory.h"
+#include "platform/imaging/PictureTexts.h"
 
 static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "JCS_EXT_BGRA matches Format_RGB32 only on little-endian machines");
 
 namespace platform {
 
 namespace {
-
-// More scans than any sensible progressive file has; hostile files with
-// thousands of tiny scans would otherwise keep the decoder busy for minutes.
-constexpr long kMaxScans = 1000;
 
 // The library's error manager, extended with a jump target. The library
 // calls OnError for fatal errors and OnMessage for warnings and traces; both
@@ -39,7 +38,8 @@ struct ErrorManager {
     bool sawEndOfData;
     char endOfDataMessage[JMSG_LENGTH_MAX];
     // What the user is told: the library's message is for developers.
-    enum Cause { kDamaged, kTruncated, kUnsupported, kCancelled } cause;
+    enum Cause { kDamaged, kTruncated, kUnsupported, kPrecision, kProcess, kTooManyScans, kCancelled } cause;
+    int precision;  // the sample depth of a file of another depth than 8 bits
 };
 
 struct Progress {
@@ -69,6 +69,13 @@ struct Progress {
         const int code = err->pub.msg_code;
         if (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER || code == JERR_INPUT_EOF || code == JERR_INPUT_EMPTY)
             err->cause = ErrorManager::kTruncated;
+        // Valid files of kinds the library does not decode: 12- and 16-bit
+        // samples; lossless and hierarchical coding.
+        if (code == JERR_BAD_PRECISION) {
+            err->cause = ErrorManager::kPrecision;
+            err->precision = err->pub.msg_parm.i[0];
+        }
+        if (code == JERR_SOF_UNSUPPORTED) err->cause = ErrorManager::kProcess;
     }
     JumpOut(cinfo);
 }
@@ -120,9 +127,10 @@ void NoteScannedComponents(j_decompress_ptr d, Progress* progress) {
 void OnProgress(j_common_ptr cinfo) {
     auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
     auto* progress = reinterpret_cast<Progress*>(cinfo->progress);
-    if (d->input_scan_number > kMaxScans) {
+    if (d->input_scan_number > kMaxJpegScans) {
         std::snprintf(progress->err->message, sizeof progress->err->message,
                       "Too many scans in a progressive JPEG file");
+        progress->err->cause = ErrorManager::kTooManyScans;
         JumpOut(cinfo);
     }
     if (progress->options && progress->options->cancelled && progress->options->cancelled()) {
@@ -160,6 +168,10 @@ struct Decoder {
     ErrorManager err;
     Progress progress;
     bool created = false;
+    // The embedded colour profile, reassembled from its APP2 chunks
+    // (malloc'ed by the library; freed with the decoder).
+    JOCTET* icc = nullptr;
+    unsigned iccSize = 0;
 };
 
 // Stage 1: create the decompressor and read the header. Returns false with
@@ -170,6 +182,7 @@ bool ReadHeaderStage(Decoder* d, const unsigned char* data, size_t size) {
     d->err.pub.emit_message = OnMessage;
     d->err.message[0] = '\0';
     d->err.cause = ErrorManager::kDamaged;
+    d->err.precision = 0;
     if (setjmp(d->err.jump)) return false;
     jpeg_create_decompress(&d->cinfo);
     d->created = true;
@@ -183,8 +196,15 @@ bool ReadHeaderStage(Decoder* d, const unsigned char* data, size_t size) {
         return false;
     }
     jpeg_mem_src(&d->cinfo, data, static_cast<unsigned long>(size));
+    jpeg_save_markers(&d->cinfo, JPEG_APP0 + 2, 0xFFFF);  // ICC_PROFILE chunks
     jpeg_read_header(&d->cinfo, TRUE);
     NoteScannedComponents(&d->cinfo, &d->progress);
+    // Chunks missing, doubled or out of their numbering give no profile:
+    // the picture is then shown as stored.
+    if (!jpeg_read_icc_profile(&d->cinfo, &d->icc, &d->iccSize)) {
+        d->icc = nullptr;
+        d->iccSize = 0;
+    }
     return true;
 }
 
@@ -236,7 +256,7 @@ void CmykRowToBgra(const JSAMPLE* in, unsigned char* out, JDIMENSION width, bool
 }
 
 // Stage 3: decompress into the rows of the target image.
-bool DecodeStage(Decoder* d, unsigned char* bits, qsizetype bytesPerLine) {
+bool DecodeStage(Decoder* d, unsigned char* bits, qsizetype bytesPerLine, const ColourConversion* colours) {
     if (setjmp(d->err.jump)) return false;
     j_decompress_ptr cinfo = &d->cinfo;
     // A missing end marker is judged at the end. Arithmetic decoding gives
@@ -260,11 +280,19 @@ bool DecodeStage(Decoder* d, unsigned char* bits, qsizetype bytesPerLine) {
         if (cmyk) {
             if (want > static_cast<JDIMENSION>(cinfo->rec_outbuf_height)) want = cinfo->rec_outbuf_height;
             got = jpeg_read_scanlines(cinfo, cmykRows, want);
-            for (JDIMENSION i = 0; i < got; ++i)
-                CmykRowToBgra(cmykRows[i], bits + (first + i) * bytesPerLine, cinfo->output_width, inverted);
+            for (JDIMENSION i = 0; i < got; ++i) {
+                unsigned char* row = bits + (first + i) * bytesPerLine;
+                if (colours->FromCmyk())
+                    colours->ConvertCmykRow(cmykRows[i], row, static_cast<int>(cinfo->output_width));
+                else
+                    CmykRowToBgra(cmykRows[i], row, cinfo->output_width, inverted);
+            }
         } else {
             for (JDIMENSION i = 0; i < want; ++i) rows[i] = bits + (first + i) * bytesPerLine;
             got = jpeg_read_scanlines(cinfo, rows, want);
+            // Converted while the rows are still in the cache.
+            colours->ConvertRows(bits + first * bytesPerLine, bytesPerLine, static_cast<int>(cinfo->output_width),
+                                 static_cast<int>(got));
         }
         if (got == 0) {
             // Only a suspending data source returns no rows; ours never does.
@@ -290,6 +318,7 @@ public:
     DecoderHolder() : d_{} {}
     ~DecoderHolder() {
         if (d_.created) jpeg_destroy_decompress(&d_.cinfo);
+        std::free(d_.icc);
     }
     DecoderHolder(const DecoderHolder&) = delete;
     DecoderHolder& operator=(const DecoderHolder&) = delete;
@@ -299,65 +328,31 @@ private:
     Decoder d_;
 };
 
+// The conversion of the embedded profile, for the pixels the decoder gives.
+ColourConversion ColoursOf(const Decoder* d) {
+    if (!d->icc) return {};
+    const QByteArray profile(reinterpret_cast<const char*>(d->icc), static_cast<qsizetype>(d->iccSize));
+    switch (d->cinfo.jpeg_color_space) {
+        case JCS_GRAYSCALE: return ColourConversion::FromIcc(profile, DecodedPixels::Grey);
+        case JCS_CMYK:
+        case JCS_YCCK:
+            return ColourConversion::FromIcc(
+                profile, d->cinfo.saw_Adobe_marker ? DecodedPixels::CmykInverted : DecodedPixels::Cmyk);
+        default: return ColourConversion::FromIcc(profile, DecodedPixels::Rgb);
+    }
+}
+
 [[noreturn]] void Fail(const Decoder* d) {
     switch (d->err.cause) {
         case ErrorManager::kTruncated: throw Error(TruncatedPictureText(PictureKind::Jpeg));
         case ErrorManager::kUnsupported: throw Error(UnsupportedJpegColoursText());
+        case ErrorManager::kPrecision: throw Error(UnsupportedJpegPrecisionText(d->err.precision));
+        case ErrorManager::kProcess: throw Error(UnsupportedJpegProcessText());
+        case ErrorManager::kTooManyScans: throw Error(TooManyJpegScansText());
         case ErrorManager::kCancelled: throw Error(CancelledPictureText());
         case ErrorManager::kDamaged: break;
     }
     throw Error(DamagedPictureText(PictureKind::Jpeg));
-}
-
-// A 16- or 32-bit number of the TIFF block in its byte order.
-uint32_t TiffNumber(const unsigned char* p, int bytes, bool bigEndian) {
-    uint32_t v = 0;
-    for (int i = 0; i < bytes; ++i) v = bigEndian ? (v << 8) | p[i] : v | (uint32_t(p[i]) << (8 * i));
-    return v;
-}
-
-// The orientation tag of an Exif block (the TIFF header and what follows):
-// the first directory's entry 0x0112, a SHORT with one value.
-int TiffOrientation(const unsigned char* tiff, size_t size) {
-    if (size < 8) return 1;
-    const bool big = tiff[0] == 'M' && tiff[1] == 'M';
-    if (!big && !(tiff[0] == 'I' && tiff[1] == 'I')) return 1;
-    if (TiffNumber(tiff + 2, 2, big) != 42) return 1;
-    const uint32_t directory = TiffNumber(tiff + 4, 4, big);
-    if (directory < 8 || directory > size - 2) return 1;
-    const uint32_t entries = TiffNumber(tiff + directory, 2, big);
-    for (uint32_t i = 0; i < entries; ++i) {
-        const size_t at = directory + 2 + size_t(i) * 12;
-        if (at + 12 > size) return 1;
-        if (TiffNumber(tiff + at, 2, big) != 0x0112) continue;
-        const uint32_t type = TiffNumber(tiff + at + 2, 2, big);
-        const uint32_t count = TiffNumber(tiff + at + 4, 4, big);
-        if (type != 3 || count != 1) return 1;
-        const uint32_t value = TiffNumber(tiff + at + 8, 2, big);
-        return value >= 1 && value <= 8 ? static_cast<int>(value) : 1;
-    }
-    return 1;
-}
-
-// Where the pixel (x, y) of the picture as seen comes from in the decoded
-// one: sx = x * xFromX + y * xFromY + xAt, and the same for sy.
-struct SourceMap {
-    int xFromX, xFromY, xAt;
-    int yFromX, yFromY, yAt;
-};
-
-SourceMap SourceMapFor(int orientation, int w, int h) {
-    // w and h are the decoded picture's sides.
-    switch (orientation) {
-        case 2: return {-1, 0, w - 1, 0, 1, 0};       // mirrored left to right
-        case 3: return {-1, 0, w - 1, 0, -1, h - 1};  // upside down
-        case 4: return {1, 0, 0, 0, -1, h - 1};       // mirrored top to bottom
-        case 5: return {0, 1, 0, 1, 0, 0};            // mirrored along the main diagonal
-        case 6: return {0, 1, 0, -1, 0, h - 1};       // to be turned a quarter clockwise
-        case 7: return {0, -1, w - 1, -1, 0, h - 1};  // mirrored along the other diagonal
-        case 8: return {0, -1, w - 1, 1, 0, 0};       // to be turned a quarter anticlockwise
-        default: return {1, 0, 0, 0, 1, 0};
-    }
 }
 
 }  // namespace
@@ -381,43 +376,10 @@ int JpegOrientation(const unsigned char* data, size_t size) {
         if (length < 2 || at + 2 + length > size) return 1;
         static const unsigned char kExif[] = {'E', 'x', 'i', 'f', 0, 0};
         if (code == 0xE1 && length >= 2 + sizeof kExif && std::memcmp(data + at + 4, kExif, sizeof kExif) == 0)
-            return TiffOrientation(data + at + 4 + sizeof kExif, length - 2 - sizeof kExif);
+            return ExifOrientation(data + at + 4 + sizeof kExif, length - 2 - sizeof kExif);
         at += 2 + length;
     }
     return 1;
-}
-
-bool OrientationSwapsSides(int orientation) { return orientation >= 5 && orientation <= 8; }
-
-QImage Oriented(const QImage& decoded, int orientation) {
-    if (orientation < 2 || orientation > 8 || decoded.isNull()) return decoded;
-    const int w = decoded.width(), h = decoded.height();
-    const bool swap = OrientationSwapsSides(orientation);
-    QImage out = NewPictureImage(swap ? h : w, swap ? w : h);
-    if (out.isNull()) throw Error(NoMemoryForPictureText(swap ? h : w, swap ? w : h));
-    const SourceMap m = SourceMapFor(orientation, w, h);
-    const auto* src = reinterpret_cast<const uint32_t*>(decoded.constBits());
-    const qsizetype stride = decoded.bytesPerLine() / 4;
-    // Pixels step along the source by this many for each step right in the
-    // picture as seen.
-    const qsizetype step = m.xFromX + m.yFromX * stride;
-    // Square tiles, so that both the rows read and the rows written stay in
-    // the cache when the picture is turned.
-    constexpr int kTile = 64;
-    for (int ty = 0; ty < out.height(); ty += kTile) {
-        const int yEnd = std::min(out.height(), ty + kTile);
-        for (int tx = 0; tx < out.width(); tx += kTile) {
-            const int xEnd = std::min(out.width(), tx + kTile);
-            for (int y = ty; y < yEnd; ++y) {
-                auto* row = reinterpret_cast<uint32_t*>(out.scanLine(y));
-                const int sx = tx * m.xFromX + y * m.xFromY + m.xAt;
-                const int sy = tx * m.yFromX + y * m.yFromY + m.yAt;
-                const uint32_t* from = src + qsizetype(sy) * stride + sx;
-                for (int x = tx; x < xEnd; ++x, from += step) row[x] = *from;
-            }
-        }
-    }
-    return out;
 }
 
 JpegDecodeOptions DefaultJpegOptions() { return JpegDecodeOptions{kMaxPicturePixels, kMaxPictureSide, 1}; }
@@ -455,7 +417,8 @@ QImage DecodeJpeg(const unsigned char* data, size_t size, const JpegDecodeOption
     QImage image = NewPictureImage(static_cast<int>(d->cinfo.output_width), static_cast<int>(d->cinfo.output_height));
     if (image.isNull()) throw Error(NoMemoryForPictureText(w, h));
 
-    if (!DecodeStage(d, image.bits(), image.bytesPerLine())) Fail(d);
+    const ColourConversion colours = ColoursOf(d);
+    if (!DecodeStage(d, image.bits(), image.bytesPerLine(), &colours)) Fail(d);
     if (orientation == 1) return image;
     // The decoded picture goes before the turned one is handed on, so that
     // the large-picture memory it held is there for the next.

@@ -3,7 +3,11 @@
 // Format_RGB32 image; and encoding for saving.
 //
 // Grayscale, YCbCr, RGB, CMYK and YCCK pictures, baseline or progressive,
-// come out in true colour. A picture whose header claims more pixels than
+// come out in true colour; an embedded ICC profile (APP2 "ICC_PROFILE"
+// chunks) converts them to sRGB row by row as they are decoded (see
+// ColourProfile.h). Valid files of kinds the library does not decode (12-bit
+// samples, lossless coding, more scans than kMaxJpegScans) are refused with
+// their own texts. A picture whose header claims more pixels than
 // the limit is refused before the library allocates anything for the pixels.
 // Data the library cannot decode, and data whose damage would leave the
 // picture unusable (cut short, broken entropy data, bytes left over at the
@@ -30,7 +34,7 @@ struct JpegDecodeOptions {
     std::function<bool()> cancelled = {};
 };
 
-// The options the program uses: the picture size limit of PictureFile.h,
+// The options the program uses: the picture size limit of PictureTexts.h,
 // full size.
 JpegDecodeOptions DefaultJpegOptions();
 
@@ -38,17 +42,10 @@ JpegDecodeOptions DefaultJpegOptions();
 // JpegOrientation); throws platform::Error when the header cannot be read.
 QSize ReadJpegSize(const unsigned char* data, size_t size);
 
-// The Exif orientation of a JPEG file (APP1 "Exif", a TIFF block in either
-// byte order, tag 0x0112): 1 as stored, 2 mirrored left to right, 3 upside
-// down, 4 mirrored top to bottom, 5 mirrored along the main diagonal, 6 to
-// be turned a quarter clockwise, 7 mirrored along the other diagonal, 8 to
-// be turned a quarter anticlockwise. 1 when the tag is absent or damaged.
-// Cameras store a portrait photo as a landscape picture with 6 or 8.
+// The Exif orientation of a JPEG file (APP1 "Exif", see ExifOrientation in
+// Orientation.h); 1 when the tag is absent or damaged. Cameras store a
+// portrait photo as a landscape picture with 6 or 8.
 int JpegOrientation(const unsigned char* data, size_t size);
-// True for the orientations that make the picture's width its height.
-bool OrientationSwapsSides(int orientation);
-// `decoded` (Format_RGB32) turned or mirrored to stand as `orientation` says.
-QImage Oriented(const QImage& decoded, int orientation);
 
 // Decodes; throws platform::Error on failure. The result is Format_RGB32 with
 // every pixel opaque, standing as its Exif orientation says: the limits of

@@ -1,5 +1,7 @@
 #include "platform/imaging/PictureFile.h"
 
+#include <QBuffer>
+#include <QColorSpace>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -8,122 +10,57 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
-#include <mutex>
-#include <sys/mman.h>
 
 #include "platform/core/Cause.h"
 #include "platform/core/Error.h"
 #include "platform/imaging/BmpDecoder.h"
 #include "platform/imaging/FailureTexts.h"
+#include "platform/imaging/HeifDecoder.h"
 #include "platform/imaging/JpegDecoder.h"
+#include "platform/imaging/PngDecoder.h"
+#include "platform/imaging/QtFormatDecoder.h"
 
 namespace platform {
 
 namespace {
 
-// Memory for large pictures. Fresh memory is the cost that grows with the
-// picture: every page must be faulted in and cleared (on a virtual machine
-// the host may have to supply it again), and small pages make writing a
-// large picture slow through address-translation misses. So large pictures
-// get huge pages where the system offers them, and the blocks of large
-// pictures that are released are kept for the next ones (the next photo of
-// a series), handed back to the system lazily (MADV_FREE): the kernel takes
-// their pages whenever memory runs short, and until then the next picture
-// reuses them without faulting. Two are kept, as a photo that stands turned
-// takes two: the decoded picture and the turned one.
-struct Spare {
-    void* memory = nullptr;
-    size_t bytes = 0;
-};
+// How many first bytes tell the kinds apart.
+constexpr int kKindBytes = 16;
 
-class LargeBlocks {
-public:
-    static constexpr size_t kSpares = 2;
-    static constexpr size_t kHugePage = size_t(2) << 20;
-    // Below this a picture gets ordinary memory from QImage.
-    static constexpr size_t kLarge = 2 * kHugePage;
-
-    static void* Take(size_t bytes) {
-        const size_t rounded = Rounded(bytes);
-        void* stale[kSpares] = {};
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            // A spare block fits when it is not far larger than needed.
-            for (Spare& s : spares_) {
-                if (s.memory && s.bytes >= rounded && s.bytes <= 2 * rounded) {
-                    void* p = s.memory;
-                    s = {};
-                    return p;
-                }
-            }
-            // Otherwise they go before the new block is taken, so that the
-            // new and the old are never held at once.
-            for (size_t i = 0; i < kSpares; ++i) {
-                stale[i] = spares_[i].memory;
-                spares_[i] = {};
-            }
-        }
-        for (void* p : stale) std::free(p);
-        void* memory = std::aligned_alloc(kHugePage, rounded);
-        if (!memory) return nullptr;
-#ifdef MADV_HUGEPAGE
-        madvise(memory, rounded, MADV_HUGEPAGE);
-#endif
-        return memory;
-    }
-
-    // Gives back a block of `bytes` (as asked of Take).
-    static void Give(void* memory, size_t bytes) {
-        const size_t rounded = Rounded(bytes);
-#ifdef MADV_FREE
-        madvise(memory, rounded, MADV_FREE);
-#endif
-        void* stale = memory;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            // An empty place, else the place of the smallest block if this
-            // one is larger.
-            Spare* place = &spares_[0];
-            for (Spare& s : spares_)
-                if (!s.memory || (place->memory && s.bytes < place->bytes)) place = &s;
-            if (!place->memory || place->bytes < rounded) {
-                stale = place->memory;
-                *place = {memory, rounded};
-            }
-        }
-        std::free(stale);
-    }
-
-private:
-    static size_t Rounded(size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
-    static inline std::mutex mutex_;
-    static inline Spare spares_[kSpares] = {};
-};
-
-// A JPEG file larger than this is refused before it is read into memory;
-// the largest picture we accept compresses to far less.
-constexpr qint64 kMaxJpegFileBytes = qint64(1) << 30;
+// A file read whole (JPEG, HEIF) larger than this is refused before it is
+// read into memory; the largest picture we accept compresses to far less.
+constexpr qint64 kMaxWholeFileBytes = qint64(1) << 30;
 
 // A compressed file (JPEG, RLE bitmap) larger than this is previewed on a
-// worker thread; anything else is quick at any size.
+// worker thread; anything else is quick at any size. Pictures decoded whole
+// for a preview are quick up to this many pixels.
 constexpr qint64 kQuickPreviewBytes = qint64(2) << 20;
 constexpr qint64 kQuickPreviewPixels = qint64(1) << 20;
 
-QString KindName(PictureKind kind) {
-    switch (kind) {
-        case PictureKind::Bmp: return QStringLiteral("BMP");
-        case PictureKind::Jpeg: return QStringLiteral("JPEG");
-        case PictureKind::Png: return QStringLiteral("PNG");
-        case PictureKind::Unknown: break;
-    }
-    return QString();
+PictureKind KindOf(const QByteArray& magic) {
+    const auto* m = reinterpret_cast<const unsigned char*>(magic.constData());
+    if (magic.startsWith("BM")) return PictureKind::Bmp;
+    if (magic.size() >= 3 && m[0] == 0xFF && m[1] == 0xD8 && m[2] == 0xFF) return PictureKind::Jpeg;
+    if (magic.startsWith("\x89PN")) return PictureKind::Png;
+    if (magic.startsWith("GIF87a") || magic.startsWith("GIF89a")) return PictureKind::Gif;
+    if (magic.size() >= 12 && magic.startsWith("RIFF") && magic.mid(8, 4) == "WEBP") return PictureKind::Webp;
+    if (magic.startsWith(QByteArray("II*\0", 4)) || magic.startsWith(QByteArray("MM\0*", 4))) return PictureKind::Tiff;
+    if (LooksLikeHeif(m, static_cast<size_t>(magic.size()))) return PictureKind::Heif;
+    return PictureKind::Unknown;
+}
+
+void CheckFrameSize(QSize size, const JpegDecodeOptions& options) {
+    if (size.isValid() && !size.isEmpty() &&
+        (!PictureSizeAllowed(size.width(), size.height()) ||
+         int64_t(size.width()) * size.height() > options.maxPixels || size.width() > options.maxSide ||
+         size.height() > options.maxSide))
+        throw Error(PictureTooLargeText(size.width(), size.height()));
 }
 
 // The picture's size from a JPEG file's frame header, reading only the
 // marker segments in front of it; an invalid size when no frame header
 // comes before the first scan (the decoder then says what is wrong).
-QSize ReadJpegFrameSize(QFile* file) {
+QSize ReadJpegFrameSize(QIODevice* file) {
     qint64 at = 2;  // after the start-of-image marker
     for (int segments = 0; segments < 10000; ++segments) {
         if (!file->seek(at)) return {};
@@ -153,46 +90,57 @@ QSize ReadJpegFrameSize(QFile* file) {
     return {};
 }
 
-PictureKind KindOf(const QByteArray& magic) {
-    if (magic.startsWith("BM")) return PictureKind::Bmp;
-    if (magic.size() >= 3 && uchar(magic[0]) == 0xFF && uchar(magic[1]) == 0xD8 && uchar(magic[2]) == 0xFF)
-        return PictureKind::Jpeg;
-    if (magic.startsWith("\x89PN")) return PictureKind::Png;
-    return PictureKind::Unknown;
-}
-
-QImage ReadBmpFrom(QIODevice* device, const BmpDecodeOptions& options) {
-    AllowLargePictureReads();
-    return DecodeBmp(device, options);
-}
-
-QImage ReadJpegFrom(QFile* file, const QString& path, const JpegDecodeOptions& options) {
-    AllowLargePictureReads();
-    // A picture beyond the limit is refused from its frame header, before
-    // the rest of the file is read.
-    const QSize size = ReadJpegFrameSize(file);
-    if (size.isValid() && !size.isEmpty() &&
-        (!PictureSizeAllowed(size.width(), size.height()) ||
-         int64_t(size.width()) * size.height() > options.maxPixels || size.width() > options.maxSide ||
-         size.height() > options.maxSide))
-        throw Error(PictureTooLargeText(size.width(), size.height()));
-    if (file->size() > kMaxJpegFileBytes)
+// Calls `use` with the whole of an open file's bytes: mapped rather than
+// copied where the file system allows it.
+template <typename Use>
+auto WithWholeFile(QFile* file, const QString& path, Use use) {
+    if (file->size() > kMaxWholeFileBytes)
         throw Error(Phrase(Cause::FileTooLarge) + QStringLiteral("（%1 MB）").arg(file->size() >> 20));
-    // Mapped rather than copied where the file system allows it.
     if (uchar* mapped = file->map(0, file->size())) {
         struct Unmap {
             QFile* f;
             uchar* p;
             ~Unmap() { f->unmap(p); }
         } unmap{file, mapped};
-        return DecodeJpeg(mapped, static_cast<size_t>(file->size()), options);
+        return use(static_cast<const unsigned char*>(mapped), static_cast<size_t>(file->size()));
     }
     errno = 0;
     if (!file->seek(0)) throw Error(ReadFailureText(path, errno));
     const QByteArray data = file->readAll();
     if (file->error() != QFileDevice::NoError) throw Error(ReadFailureText(path, errno));
-    return DecodeJpeg(reinterpret_cast<const unsigned char*>(data.constData()), static_cast<size_t>(data.size()),
-                      options);
+    return use(reinterpret_cast<const unsigned char*>(data.constData()), static_cast<size_t>(data.size()));
+}
+
+// The readers that need the picture's bytes whole, by kind: JPEG, HEIF.
+bool ReadWhole(PictureKind kind) { return kind == PictureKind::Jpeg || kind == PictureKind::Heif; }
+
+QImage DecodeWhole(PictureKind kind, const unsigned char* data, size_t size) {
+    AllowLargePictureReads();
+    if (kind == PictureKind::Heif) return DecodeHeif(data, size, HeifDecodeOptions{kMaxPicturePixels});
+    return DecodeJpeg(data, size, DefaultJpegOptions());
+}
+
+// The readers that stream from a device, by kind: BMP (also for data of no
+// known kind, which it refuses), PNG, and Qt's for WebP, GIF and TIFF.
+QImage DecodeStream(PictureKind kind, QIODevice* device) {
+    AllowLargePictureReads();
+    if (kind == PictureKind::Png) return ReadPngFrom(device);
+    if (IsQtFormat(kind)) return DecodeQtFormat(device, kind, QtFormatDecodeOptions{kMaxPicturePixels});
+    return DecodeBmp(device, BmpDecodeOptions{kMaxPicturePixels});
+}
+
+QImage ReadJpegFrom(QFile* file, const QString& path) {
+    // A picture beyond the limit is refused from its frame header, before
+    // the rest of the file is read.
+    CheckFrameSize(ReadJpegFrameSize(file), DefaultJpegOptions());
+    return WithWholeFile(
+        file, path, [](const unsigned char* data, size_t size) { return DecodeWhole(PictureKind::Jpeg, data, size); });
+}
+
+QFile* Opened(QFile* file, const QString& path) {
+    errno = 0;
+    if (!file->open(QIODevice::ReadOnly)) throw Error(ReadFailureText(path, errno));
+    return file;
 }
 
 // The reduction for a preview: the largest step that still leaves at least
@@ -203,119 +151,61 @@ int PreviewStep(QSize full, int maxWidth, int maxHeight) {
     return static_cast<int>(std::clamp<int64_t>(std::max(byWidth, byHeight), 1, kMaxPictureSide));
 }
 
+bool FewPixels(QSize size) { return size.isValid() && qint64(size.width()) * size.height() <= kQuickPreviewPixels; }
+
 }  // namespace
 
-void AllowLargePictureReads() {
-    const int neededMb = static_cast<int>(kMaxPicturePixels * 4 / (1024 * 1024)) + 16;
-    if (QImageReader::allocationLimit() < neededMb) QImageReader::setAllocationLimit(neededMb);
-}
+PictureKind PictureKindOf(const QByteArray& head) { return KindOf(head.left(kKindBytes)); }
 
-QString DamagedPictureText(PictureKind kind) {
-    if (kind == PictureKind::Unknown) return QStringLiteral("BMP、JPEG、PNG のどれでもないファイルです");
-    return QStringLiteral("%1 ファイルではないか、壊れています").arg(KindName(kind));
-}
-
-QString TruncatedPictureText(PictureKind kind) {
-    return QStringLiteral("%1 ファイルが途中で切れています").arg(KindName(kind));
-}
-
-QString UnsupportedJpegColoursText() { return QStringLiteral("この色の形式の JPEG ファイルは読めません"); }
-
-bool IsPictureFormatFailure(const QString& message) {
-    if (message == UnsupportedJpegColoursText()) return true;
-    for (PictureKind kind : {PictureKind::Unknown, PictureKind::Bmp, PictureKind::Jpeg, PictureKind::Png})
-        if (message == DamagedPictureText(kind) ||
-            (kind != PictureKind::Unknown && message == TruncatedPictureText(kind)))
-            return true;
-    return false;
-}
-
-namespace {
-// A count of pixels as a Japanese reader says it: 150000000 is 1億5000万.
-QString JapaneseCount(int64_t n) {
-    const int64_t oku = n / 100000000, man = n / 10000 % 10000, rest = n % 10000;
-    QString text;
-    if (oku) text += QString::number(oku) + QStringLiteral("億");
-    if (man) text += QString::number(man) + QStringLiteral("万");
-    if (rest || text.isEmpty()) text += QString::number(rest);
-    return text;
-}
-}  // namespace
-
-QString PictureTooLargeText(int64_t width, int64_t height) {
-    return QStringLiteral("画像が大きすぎます（%1 × %2 画素。読み込めるのは一辺 %3 画素、合わせて %4 画素まで）")
-        .arg(width)
-        .arg(height)
-        .arg(kMaxPictureSide)
-        .arg(JapaneseCount(kMaxPicturePixels));
-}
-
-QImage NewPictureImage(int width, int height) {
-    const size_t bytesPerLine = size_t(width) * 4;
-    const size_t bytes = bytesPerLine * size_t(height);
-    if (bytes < LargeBlocks::kLarge) return QImage(width, height, QImage::Format_RGB32);
-    void* memory = LargeBlocks::Take(bytes);
-    if (!memory) return {};
-    struct Block {
-        void* memory;
-        size_t bytes;
-    };
-    auto* block = new Block{memory, bytes};
-    QImage image(
-        static_cast<uchar*>(memory), width, height, static_cast<qsizetype>(bytesPerLine), QImage::Format_RGB32,
-        [](void* b) {
-            auto* owned = static_cast<Block*>(b);
-            LargeBlocks::Give(owned->memory, owned->bytes);
-            delete owned;
-        },
-        block);
-    if (image.isNull()) {
-        LargeBlocks::Give(memory, bytes);
-        delete block;
-    }
-    return image;
-}
-
-QString CancelledPictureText() { return QStringLiteral("画像の読み込みを取り消しました"); }
-
-QString NoMemoryForPictureText(int64_t width, int64_t height) {
-    return QStringLiteral("メモリーが足りません（%1 × %2 画素の画像）").arg(width).arg(height);
-}
-
-bool PictureSizeAllowed(int64_t width, int64_t height) {
-    return width >= 1 && height >= 1 && width <= kMaxPictureSide && height <= kMaxPictureSide &&
-           width * height <= kMaxPicturePixels;
-}
-
-QImage ReadBmpFile(const QString& path) {
-    QFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::ReadOnly)) throw Error(ReadFailureText(path, errno));
-    return ReadBmpFrom(&file, BmpDecodeOptions{kMaxPicturePixels});
-}
-
-QImage ReadJpegFile(const QString& path) {
-    QFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::ReadOnly)) throw Error(ReadFailureText(path, errno));
-    return ReadJpegFrom(&file, path, DefaultJpegOptions());
-}
+bool IsReadablePictureData(const QByteArray& head) { return PictureKindOf(head) != PictureKind::Unknown; }
 
 PictureKind ReadPictureKind(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return PictureKind::Unknown;
-    return KindOf(file.peek(3));
+    return KindOf(file.peek(kKindBytes));
+}
+
+QImage ReadBmpFile(const QString& path) {
+    QFile file(path);
+    return DecodeStream(PictureKind::Bmp, Opened(&file, path));
+}
+
+QImage ReadJpegFile(const QString& path) {
+    QFile file(path);
+    return ReadJpegFrom(Opened(&file, path), path);
+}
+
+QImage ReadPngFile(const QString& path) {
+    QFile file(path);
+    return DecodeStream(PictureKind::Png, Opened(&file, path));
 }
 
 QImage ReadPictureFile(const QString& path, PictureKind assumed) {
     QFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::ReadOnly)) throw Error(ReadFailureText(path, errno));
-    PictureKind kind = KindOf(file.peek(3));
+    Opened(&file, path);
+    if (file.size() == 0) throw Error(EmptyPictureText());
+    PictureKind kind = KindOf(file.peek(kKindBytes));
     if (kind == PictureKind::Unknown) kind = assumed;
-    if (kind == PictureKind::Jpeg) return ReadJpegFrom(&file, path, DefaultJpegOptions());
-    if (kind == PictureKind::Png) return ReadPngFile(path);
-    return ReadBmpFrom(&file, BmpDecodeOptions{kMaxPicturePixels});
+    if (kind == PictureKind::Unknown) throw Error(DamagedPictureText(PictureKind::Unknown));
+    if (kind == PictureKind::Jpeg) return ReadJpegFrom(&file, path);
+    if (ReadWhole(kind))
+        return WithWholeFile(&file, path,
+                             [kind](const unsigned char* data, size_t size) { return DecodeWhole(kind, data, size); });
+    return DecodeStream(kind, &file);
+}
+
+QImage ReadPictureData(const QByteArray& data, const QString& nameForMessages) {
+    Q_UNUSED(nameForMessages);
+    if (data.isEmpty()) throw Error(EmptyPictureText());
+    const PictureKind kind = KindOf(data.left(kKindBytes));
+    if (kind == PictureKind::Unknown) throw Error(DamagedPictureText(PictureKind::Unknown));
+    if (ReadWhole(kind))
+        return DecodeWhole(kind, reinterpret_cast<const unsigned char*>(data.constData()),
+                           static_cast<size_t>(data.size()));
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    return DecodeStream(kind, &buffer);
 }
 
 namespace {
@@ -370,22 +260,32 @@ void WriteJpegFile(const QImage& image, const QString& path) {
 void WritePngFile(const QImage& image, const QString& path) {
     // RGB32 is written as 8-bit RGB without alpha, read back pixel for pixel.
     const bool rgb = image.isNull() || image.format() == QImage::Format_RGB32;
-    WriteAtomically(rgb ? image : image.convertToFormat(QImage::Format_RGB32), path, "PNG");
+    QImage out = rgb ? image : image.convertToFormat(QImage::Format_RGB32);
+    // The pixels are shown as sRGB; a profile a picture from elsewhere still
+    // names would make other programs show them otherwise.
+    if (out.colorSpace().isValid()) out.setColorSpace(QColorSpace());
+    WriteAtomically(out, path, "PNG");
 }
 
 bool PreviewIsQuick(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return true;
-    if (KindOf(file.peek(3)) == PictureKind::Png) {
-        // A PNG is decoded whole, and a small file can hold a large plain
-        // picture: its header's size decides.
-        const QSize size = QImageReader(&file, "PNG").size();
-        return size.isValid() && qint64(size.width()) * size.height() <= kQuickPreviewPixels;
+    const PictureKind kind = KindOf(file.peek(kKindBytes));
+    // Decoded whole, and a small file can hold a large picture: the
+    // header's size decides.
+    if (kind == PictureKind::Png) return FewPixels(QImageReader(&file, "PNG").size());
+    if (IsQtFormat(kind)) return FewPixels(ReadQtFormatSize(&file, kind));
+    if (kind == PictureKind::Heif) {
+        try {
+            return FewPixels(WithWholeFile(&file, path, ReadHeifSize));
+        } catch (const Error&) {
+            return true;  // the preview stops at the same header
+        }
     }
     if (file.size() <= kQuickPreviewBytes) return true;
     // Uncompressed bitmap rows are sampled, so their cost does not grow with
     // the picture; RLE and JPEG data must be decoded from the start.
-    if (KindOf(file.peek(3)) != PictureKind::Bmp) return false;
+    if (kind != PictureKind::Bmp) return false;
     try {
         const uint32_t compression = ReadBmpHeader(&file).compression;
         return compression != 1 && compression != 2;  // RLE8, RLE4
@@ -402,32 +302,48 @@ QImage ReadPreview(const QString& path, int maxWidth, int maxHeight, QSize* full
         if (!file.open(QIODevice::ReadOnly)) return {};
         QImage image;
         QSize full;
-        switch (KindOf(file.peek(3))) {
+        AllowLargePictureReads();
+        const PictureKind kind = KindOf(file.peek(kKindBytes));
+        switch (kind) {
             case PictureKind::Bmp: {
                 // The header decides: a picture Open would refuse is not
                 // shown, and a large one is sampled, not decoded whole.
                 full = ReadBmpHeader(&file).size;
                 BmpDecodeOptions options{kMaxPicturePixels, PreviewStep(full, maxWidth, maxHeight), cancelled};
-                image = ReadBmpFrom(&file, options);
+                image = DecodeBmp(&file, options);
                 break;
             }
             case PictureKind::Jpeg: {
-                if (file.size() > kMaxJpegFileBytes) return {};
-                const QByteArray data = file.readAll();
-                const auto* bytes = reinterpret_cast<const unsigned char*>(data.constData());
-                full = ReadJpegSize(bytes, static_cast<size_t>(data.size()));
-                // Let the decoder shrink by up to 8 while staying above the pane.
-                int denom = 1;
-                while (denom < 8 && full.width() / (denom * 2) >= maxWidth && full.height() / (denom * 2) >= maxHeight)
-                    denom *= 2;
-                JpegDecodeOptions options = DefaultJpegOptions();
-                options.scaleDenom = denom;
-                options.cancelled = cancelled;
-                image = DecodeJpeg(bytes, static_cast<size_t>(data.size()), options);
+                CheckFrameSize(ReadJpegFrameSize(&file), DefaultJpegOptions());
+                image = WithWholeFile(&file, path, [&](const unsigned char* bytes, size_t size) {
+                    full = ReadJpegSize(bytes, size);
+                    // Let the decoder shrink by up to 8 while staying above
+                    // the pane.
+                    int denom = 1;
+                    while (denom < 8 && full.width() / (denom * 2) >= maxWidth &&
+                           full.height() / (denom * 2) >= maxHeight)
+                        denom *= 2;
+                    JpegDecodeOptions options = DefaultJpegOptions();
+                    options.scaleDenom = denom;
+                    options.cancelled = cancelled;
+                    return DecodeJpeg(bytes, size, options);
+                });
                 break;
             }
+            case PictureKind::Heif:
+                image = WithWholeFile(&file, path, [&](const unsigned char* bytes, size_t size) {
+                    return DecodeHeif(bytes, size, HeifDecodeOptions{kMaxPicturePixels, cancelled});
+                });
+                full = image.size();
+                break;
             case PictureKind::Png:
-                image = ReadPngFile(path);
+                image = ReadPngFrom(&file);
+                full = image.size();
+                break;
+            case PictureKind::Webp:
+            case PictureKind::Gif:
+            case PictureKind::Tiff:
+                image = DecodeQtFormat(&file, kind, QtFormatDecodeOptions{kMaxPicturePixels, cancelled});
                 full = image.size();
                 break;
             case PictureKind::Unknown: return {};

@@ -142,18 +142,17 @@ TEST_F(DesktopTest, CommandLineAndDropLoadExactlyAsTheFileButton) {
         editor::OpenPictureAtStart(*form, path);
         EXPECT_TRUE(Observe() == byButton) << "command line";
 
-        // Files that are no picture are refused at the door (below).
-        if (QFile::exists(path) && !path.endsWith(QLatin1String(".gif"))) {
-            form = std::make_unique<TForm_Main>();
-            form->show();
-            boxes.clear();
-            TwoEdits();
-            auto* data = new QMimeData;
-            data->setUrls({QUrl::fromLocalFile(path)});
-            EXPECT_EQ(DragAndDrop(data), std::make_pair(true, true));
-            delete data;
-            EXPECT_TRUE(Observe() == byButton) << "drop";
-        }
+        // Every one file is taken at the door; what it cannot load is told
+        // at the drop in the box the button shows.
+        form = std::make_unique<TForm_Main>();
+        form->show();
+        boxes.clear();
+        TwoEdits();
+        auto* data = new QMimeData;
+        data->setUrls({QUrl::fromLocalFile(path)});
+        EXPECT_EQ(DragAndDrop(data), std::make_pair(true, true));
+        delete data;
+        EXPECT_TRUE(Observe() == byButton) << "drop";
     }
 }
 
@@ -230,38 +229,54 @@ TEST_F(DesktopTest, PictureArgumentIsTheFirstAfterTheProgramName) {
     EXPECT_EQ(editor::PicturePathFromArguments({"Tacklepad", "rel.jpg"}), QDir::current().absoluteFilePath("rel.jpg"));
 }
 
-// Anything but one local picture file is refused at the door and at the
-// drop, without a message, and changes nothing.
-TEST_F(DesktopTest, DropsOtherThanOnePictureFileAreRefused) {
+// A drag of files is taken even when the window cannot load what it
+// carries: the drop explains why in a box (several files, a folder, a file
+// on another computer, a file that is no picture) and changes nothing. A
+// drag without files is refused at the door, without a word.
+TEST_F(DesktopTest, DropsThatLoadNothingAreExplained) {
     Canvas().SetPixel(3, 3, platform::colors::Red);
     const QImage before = form->Image1->Picture().Image();
     QDir(dir.path()).mkdir("album.bmp");
     struct Case {
         const char* name;
         std::function<void(QMimeData*)> fill;
+        QString box;  // empty: the drag is refused
     };
     const Case cases[] = {
-        {"text file", [&](QMimeData* d) { d->setUrls({QUrl::fromLocalFile(dir.filePath("notes.txt"))}); }},
-        {"GIF", [&](QMimeData* d) { d->setUrls({QUrl::fromLocalFile(dir.filePath("anim.gif"))}); }},
+        {"text file", [&](QMimeData* d) { d->setUrls({QUrl::fromLocalFile(dir.filePath("notes.txt"))}); },
+         editor::NotAPictureText(dir.filePath("notes.txt"))},
         {"two pictures",
          [&](QMimeData* d) {
              d->setUrls({QUrl::fromLocalFile(dir.filePath("good.bmp")), QUrl::fromLocalFile(dir.filePath("good.png"))});
-         }},
+         },
+         QStringLiteral("読み込めるのは一度に一つのファイルです（2 個のファイルがドロップされました）。\n"
+                        "読み込むファイルを一つだけドロップしてください。")},
         {"folder named like a picture",
-         [&](QMimeData* d) { d->setUrls({QUrl::fromLocalFile(dir.filePath("album.bmp"))}); }},
-        {"remote picture", [&](QMimeData* d) { d->setUrls({QUrl("https://example.org/a.bmp")}); }},
-        {"plain text", [&](QMimeData* d) { d->setText(dir.filePath("good.bmp")); }},
-        {"image data", [&](QMimeData* d) { d->setImageData(Pattern(10, 10)); }},
+         [&](QMimeData* d) { d->setUrls({QUrl::fromLocalFile(dir.filePath("album.bmp"))}); },
+         QStringLiteral("フォルダーは読み込めません。\nフォルダー「%1」").arg(dir.filePath("album.bmp"))},
+        {"remote picture", [&](QMimeData* d) { d->setUrls({QUrl("https://example.org/a.bmp")}); },
+         QStringLiteral("このコンピューターにないファイルは読み込めません。\n「https://example.org/a.bmp」\n"
+                        "いったん保存してから、そのファイルを読み込んでください。")},
+        {"plain text", [&](QMimeData* d) { d->setText(dir.filePath("good.bmp")); }, {}},
+        {"image data", [&](QMimeData* d) { d->setImageData(Pattern(10, 10)); }, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        boxes.clear();
         QMimeData data;
         c.fill(&data);
-        EXPECT_EQ(DragAndDrop(&data), std::make_pair(false, false));
+        const bool taken = !c.box.isEmpty();
+        EXPECT_EQ(DragAndDrop(&data), std::make_pair(taken, taken));
+        if (taken) {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].text, c.box);
+            EXPECT_EQ(boxes[0].caption, QStringLiteral("仕掛けエディター"));
+        } else {
+            EXPECT_TRUE(boxes.empty());
+        }
+        EXPECT_EQ(form->Image1->Picture().Image(), before);
+        EXPECT_EQ(form->FUndoState, TForm_Main::kNoSnapshot);
     }
-    EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(form->Image1->Picture().Image(), before);
-    EXPECT_FALSE(form->Image1->AutoSize());
 }
 
 // Each shortcut does what a click of its button does; with a text box open

@@ -87,7 +87,7 @@ QByteArray PngHeader(quint32 width, quint32 height) {
 bool IsJapaneseApartFromNames(const QString& text) {
     QString rest = text;
     rest.remove(QRegularExpression(QStringLiteral("「[^」]*」")));
-    rest.remove(QRegularExpression(QStringLiteral("\\b(BMP|JPEG|PNG|JPG)\\b")));
+    rest.remove(QRegularExpression(QStringLiteral("\\b(BMP|JPEG|PNG|JPG|HEIC|HEIF|WebP|GIF|TIFF)\\b")));
     return !rest.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))) && FitsCp932(text);
 }
 
@@ -185,7 +185,7 @@ TEST_F(ErrorTexts, EachFailureGivesItsJapaneseText) {
         {"png not a png", [&] { Load(d + "/notes.png"); },
          kUnsupported + Named("notes.png") + "PNG ファイルではないか、壊れています"},
         {"gif without extension", [&] { Load(d + "/anim"); },
-         kUnsupported + Named("anim") + "BMP、JPEG、PNG のどれでもないファイルです"},
+         kUnsupported + Named("anim") + "GIF ファイルではないか、壊れています"},
         // A picture too large is no damage: the file and the limit.
         {"bmp too large", [&] { Load(d + "/huge.bmp"); }, Named("huge.bmp") + kTooLarge40000, platform::BoxKind::Error},
         {"jpeg too large", [&] { Load(d + "/huge.jpg"); }, Named("huge.jpg") + kTooLarge40000},
@@ -193,7 +193,7 @@ TEST_F(ErrorTexts, EachFailureGivesItsJapaneseText) {
         // Handed over by the desktop: the same boxes, and a name no branch
         // takes is not silence.
         {"start-up: no picture", [&] { editor::OpenPictureAtStart(*form, d + "/notes.txt"); },
-         kUnsupported + Named("notes.txt") + "BMP、JPEG、PNG のどれでもないファイルです"},
+         kUnsupported + Named("notes.txt") + "BMP、JPEG、PNG、HEIC、WebP、GIF、TIFF のどれでもないファイルです"},
         {"start-up: not found", [&] { editor::OpenPictureAtStart(*form, d + "/gone.gif"); },
          "ファイル「" + d + "/gone.gif」を開けません（ファイルまたはフォルダーがありません）"},
         {"start-up: bmp not found", [&] { editor::OpenPictureAtStart(*form, d + "/gone.bmp"); },

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QListView>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <csignal>
@@ -615,6 +616,48 @@ TEST_F(PictureIOTest, ClearAfterALoadBringsBackABlankSurfaceAndDisablesUndo) {
     EXPECT_EQ(form->FRigTool, 15);
 }
 
+// The open dialog lists the files of each filter, whatever case their
+// names are in (phones name theirs IMG_0001.HEIC).
+TEST_F(PictureIOTest, OpenDialogListsThePicturesOfTheChosenFilter) {
+    const char* names[] = {"a.bmp", "b.JPG", "c.jpeg", "d.png",     "IMG_0001.HEIC", "f.heif",   "g.webp",
+                           "h.Gif", "i.tif", "j.TIFF", "notes.txt", "k.svg",         "l.bmp.txt"};
+    for (const char* n : names) WriteFile(dir.filePath(QString::fromLatin1(n)), "x");
+    QFileDialog* open = form->OpenPicDialog1();
+    open->setDirectory(dir.path());
+    // The files the list shows, once it shows `expected` or after a while
+    // (the folder is read and filtered in the background).
+    auto listed = [&](const QStringList& expected) {
+        auto* view = open->findChild<QListView*>(QStringLiteral("listView"));
+        QStringList files;
+        for (int tries = 0; view && tries < 100 && files != expected; ++tries) {
+            QTest::qWait(20);
+            const QModelIndex root = view->rootIndex();
+            files.clear();
+            for (int r = 0; r < view->model()->rowCount(root); ++r)
+                files << view->model()->index(r, 0, root).data().toString();
+            files.sort(Qt::CaseInsensitive);
+        }
+        return files;
+    };
+    struct Case {
+        QString filter;
+        QStringList files;
+    };
+    const Case cases[] = {
+        {QStringLiteral("すべての画像"),
+         {"a.bmp", "b.JPG", "c.jpeg", "d.png", "f.heif", "g.webp", "h.Gif", "i.tif", "IMG_0001.HEIC", "j.TIFF"}},
+        {QStringLiteral("ビットマップ"), {"a.bmp"}},
+        {QStringLiteral("写真 jpg"), {"b.JPG", "c.jpeg"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filter.toStdString());
+        for (const QString& f : open->nameFilters())
+            if (f.startsWith(c.filter)) open->selectNameFilter(f);
+        ASSERT_TRUE(open->selectedNameFilter().startsWith(c.filter));
+        EXPECT_EQ(listed(c.files), c.files);
+    }
+}
+
 TEST_F(PictureIOTest, DialogsOfferTheirFiltersAndShowAPreview) {
     QFileDialog* open = form->OpenPicDialog1();
     QFileDialog* save = form->SavePictureDialog1();
@@ -624,19 +667,20 @@ TEST_F(PictureIOTest, DialogsOfferTheirFiltersAndShowAPreview) {
     EXPECT_TRUE(save->testOption(QFileDialog::DontConfirmOverwrite));
     EXPECT_EQ(save->defaultSuffix(), QStringLiteral("bmp"));
     EXPECT_TRUE(open->defaultSuffix().isEmpty());
-    // The filters as the list shows them, the bitmap one chosen first.
+    // The filters as the list shows them. Opening starts with every kind of
+    // picture the editor reads; saving with the bitmap.
     auto shown = [](QFileDialog* d) {
         QStringList texts;
         auto* combo = d->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
         for (int i = 0; combo && i < combo->count(); ++i) texts << combo->itemText(i);
         return texts;
     };
-    EXPECT_EQ(shown(open), (QStringList{QStringLiteral("ビットマップ (*.bmp)"), QStringLiteral("写真 jpg"),
-                                        QStringLiteral("PNG (*.png)")}));
+    EXPECT_EQ(shown(open), (QStringList{QStringLiteral("すべての画像"), QStringLiteral("ビットマップ (*.bmp)"),
+                                        QStringLiteral("写真 jpg"), QStringLiteral("PNG (*.png)")}));
     EXPECT_EQ(shown(save), (QStringList{QStringLiteral("ビットマップ (*.bmp)"), QStringLiteral("PNG (*.png)"),
                                         QStringLiteral("JPEG (*.jpg *.jpeg)")}));
     EXPECT_TRUE(save->selectedNameFilter().startsWith(QStringLiteral("ビットマップ")));
-    EXPECT_TRUE(open->selectedNameFilter().startsWith(QStringLiteral("ビットマップ")));
+    EXPECT_TRUE(open->selectedNameFilter().startsWith(QStringLiteral("すべての画像")));
 
     // The highlighted file shows in the preview pane, scaled to fit.
     platform::WriteBmpFile(Pattern(600, 300), dir.filePath("wide.bmp"));

@@ -9,6 +9,7 @@
 
 #include "platform/core/Error.h"
 #include "platform/imaging/JpegDecoder.h"
+#include "platform/imaging/Orientation.h"
 #include "platform/imaging/PictureFile.h"
 #include "support/JpegWriter.h"
 

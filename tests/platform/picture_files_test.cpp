@@ -1005,6 +1005,22 @@ TEST(ReadPictureFile, ContentDecidesAndTheAssumedKindNamesTheError) {
     EXPECT_THROW(platform::ReadPictureFile(text, PictureKind::Jpeg), Error);
 }
 
+// Bytes in memory (a clipboard's, a drop's) read as the same file does, by
+// content, with the orientation applied.
+TEST(ReadPictureData, ReadsWhatTheFileReaderReads) {
+    QTemporaryDir dir;
+    const QByteArray turned = MakeJpeg({.pixel = RgbBlocks, .app1 = ExifOrientation(6)});
+    for (const QByteArray& bytes : {Bmp24(false), BaselineJpeg(), PngBytes(), turned}) {
+        const QString path = WriteIn(dir, "picture", bytes);
+        EXPECT_TRUE(platform::IsReadablePictureData(bytes.left(16)));
+        EXPECT_EQ(platform::ReadPictureData(bytes, QStringLiteral("picture")),
+                  platform::ReadPictureFile(path, platform::PictureKind::Unknown));
+    }
+    EXPECT_EQ(platform::ReadPictureData(turned, {}).size(), QSize(JH, JW));
+    EXPECT_FALSE(platform::IsReadablePictureData("plain text"));
+    EXPECT_THROW(platform::ReadPictureData("plain text", {}), Error);
+}
+
 // A JPEG save is what mail and messengers expect: baseline YCbCr at quality
 // 90 (its first luminance divisor is 3: 16 scaled to 20 %), colour at half
 // resolution both ways, and it reads back close to the drawing.

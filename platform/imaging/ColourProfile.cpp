@@ -1,0 +1,375 @@
+#include "platform/imaging/ColourProfile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include <immintrin.h>
+#include <lcms2.h>
+
+static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "TYPE_BGRA_8 matches Format_RGB32 only on little-endian machines");
+
+namespace platform {
+
+namespace {
+
+// A matrix-shaper profile's way to sRGB as plain arithmetic: each channel
+// through its curve to linear light, the 3 x 3 matrix from the profile's
+// primaries to sRGB's, sRGB's curve back by a table. The same colours as
+// Little CMS gives (checked when it is made), at a fraction of the cost;
+// eight pixels at a time where the processor has AVX2.
+struct MatrixShaper {
+    float toLinear[3][256];
+    float matrix[3][3];
+    static constexpr int kSteps = 65535;  // linear light in this many steps
+    // Three bytes more, so that a 4-byte read at the last step stays inside.
+    std::vector<uint8_t> encode = std::vector<uint8_t>(kSteps + 4);
+
+    void Convert(uchar* row, int width) const {
+        static const bool wide = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+        const int done = wide ? ConvertEights(row, width) : 0;
+        ConvertOneByOne(row + 4 * done, width - done);
+    }
+
+    void ConvertOneByOne(uchar* row, int width) const {
+        const uint8_t* enc = encode.data();
+        const auto index = [](float v) { return static_cast<int>(std::clamp(v, 0.f, 1.f) * float(kSteps) + 0.5f); };
+        auto* p = reinterpret_cast<uint32_t*>(row);
+        for (int x = 0; x < width; ++x) {
+            const uint32_t px = p[x];
+            const float r = toLinear[0][px >> 16 & 0xFF], g = toLinear[1][px >> 8 & 0xFF], b = toLinear[2][px & 0xFF];
+            const float R = matrix[0][0] * r + matrix[0][1] * g + matrix[0][2] * b;
+            const float G = matrix[1][0] * r + matrix[1][1] * g + matrix[1][2] * b;
+            const float B = matrix[2][0] * r + matrix[2][1] * g + matrix[2][2] * b;
+            p[x] = 0xFF000000u | uint32_t(enc[index(R)]) << 16 | uint32_t(enc[index(G)]) << 8 | enc[index(B)];
+        }
+    }
+
+    // The whole eights of the row; returns how many pixels it converted.
+    __attribute__((target("avx2,fma"))) int ConvertEights(uchar* row, int width) const {
+        const auto* enc = reinterpret_cast<const int*>(encode.data());
+        auto* p = reinterpret_cast<uint32_t*>(row);
+        const __m256i byte = _mm256_set1_epi32(0xFF);
+        const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.f), steps = _mm256_set1_ps(float(kSteps)),
+                     half = _mm256_set1_ps(0.5f);
+        int x = 0;
+        for (; x + 8 <= width; x += 8) {
+            const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + x));
+            const __m256 r = _mm256_i32gather_ps(toLinear[0], _mm256_and_si256(_mm256_srli_epi32(px, 16), byte), 4);
+            const __m256 g = _mm256_i32gather_ps(toLinear[1], _mm256_and_si256(_mm256_srli_epi32(px, 8), byte), 4);
+            const __m256 b = _mm256_i32gather_ps(toLinear[2], _mm256_and_si256(px, byte), 4);
+            __m256i out = _mm256_set1_epi32(int(0xFF000000u));
+            for (int c = 0; c < 3; ++c) {
+                __m256 v = _mm256_mul_ps(_mm256_set1_ps(matrix[c][2]), b);
+                v = _mm256_fmadd_ps(_mm256_set1_ps(matrix[c][1]), g, v);
+                v = _mm256_fmadd_ps(_mm256_set1_ps(matrix[c][0]), r, v);
+                v = _mm256_min_ps(_mm256_max_ps(v, zero), one);
+                const __m256i at = _mm256_cvttps_epi32(_mm256_fmadd_ps(v, steps, half));
+                const __m256i level = _mm256_and_si256(_mm256_i32gather_epi32(enc, at, 1), byte);
+                out = _mm256_or_si256(out, _mm256_slli_epi32(level, 16 - 8 * c));
+            }
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + x), out);
+        }
+        return x;
+    }
+};
+
+}  // namespace
+
+struct ColourConversion::Transform {
+    cmsHTRANSFORM handle = nullptr;
+    bool cmyk = false;
+    std::unique_ptr<MatrixShaper> fast;
+    Transform(cmsHTRANSFORM h, bool fromCmyk) : handle(h), cmyk(fromCmyk) {}
+    ~Transform() { cmsDeleteTransform(handle); }
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+};
+
+namespace {
+
+using TransformPtr = std::shared_ptr<const ColourConversion::Transform>;
+
+// Format_RGB32 rows holding greys, read by their first byte (blue, equal to
+// the others) for a grey profile.
+constexpr cmsUInt32Number kGrey32 = COLORSPACE_SH(PT_GRAY) | EXTRA_SH(3) | CHANNELS_SH(1) | BYTES_SH(1);
+// No one-pixel cache, so that threads can share a transform; the finer
+// precalculation keeps table-based profiles within a level of the exact
+// result.
+constexpr cmsUInt32Number kFlags = cmsFLAGS_NOCACHE | cmsFLAGS_HIGHRESPRECALC;
+
+// How many conversions are kept for the profiles met last.
+constexpr size_t kKeptConversions = 6;
+// Profiles larger than this are not a picture's (printer profiles reach a
+// few megabytes).
+constexpr qsizetype kMaxProfileBytes = qsizetype(32) << 20;
+
+// sRGB as its standard defines it.
+constexpr double kSrgbWhite[2] = {0.3127, 0.3290};
+constexpr double kSrgbRed[2] = {0.64, 0.33}, kSrgbGreen[2] = {0.30, 0.60}, kSrgbBlue[2] = {0.15, 0.06};
+
+struct Profile {
+    cmsHPROFILE handle;
+    explicit Profile(cmsHPROFILE h) : handle(h) {}
+    ~Profile() {
+        if (handle) cmsCloseProfile(handle);
+    }
+    Profile(const Profile&) = delete;
+    Profile& operator=(const Profile&) = delete;
+};
+
+// True when the transform moves some colour by more than one level: sampled
+// on every grey, every level of each primary and a lattice of 16 levels a
+// channel. Profiles that stay within a level (sRGB written by another
+// program, with its curves as tables) leave the picture exactly as decoded.
+bool MovesColours(cmsHTRANSFORM t, bool greyInput) {
+    std::vector<uint32_t> in;
+    for (uint32_t v = 0; v < 256; ++v) {
+        in.push_back(0xFF000000u | v << 16 | v << 8 | v);
+        if (greyInput) continue;
+        in.push_back(0xFF000000u | v << 16);
+        in.push_back(0xFF000000u | v << 8);
+        in.push_back(0xFF000000u | v);
+    }
+    if (!greyInput)
+        for (uint32_t r = 0; r < 256; r += 17)
+            for (uint32_t g = 0; g < 256; g += 17)
+                for (uint32_t b = 0; b < 256; b += 17) in.push_back(0xFF000000u | r << 16 | g << 8 | b);
+    std::vector<uint32_t> out(in.size(), 0xFF000000u);
+    cmsDoTransform(t, in.data(), out.data(), static_cast<cmsUInt32Number>(in.size()));
+    for (size_t i = 0; i < in.size(); ++i)
+        for (int shift : {0, 8, 16})
+            if (std::abs(int(in[i] >> shift & 0xFF) - int(out[i] >> shift & 0xFF)) > 1) return true;
+    return false;
+}
+
+// The XYZ of a profile's three colorants as the columns of a matrix.
+bool Colorants(cmsHPROFILE p, double m[3][3]) {
+    const cmsTagSignature tags[3] = {cmsSigRedColorantTag, cmsSigGreenColorantTag, cmsSigBlueColorantTag};
+    for (int c = 0; c < 3; ++c) {
+        const auto* xyz = static_cast<const cmsCIEXYZ*>(cmsReadTag(p, tags[c]));
+        if (!xyz) return false;
+        m[0][c] = xyz->X, m[1][c] = xyz->Y, m[2][c] = xyz->Z;
+    }
+    return true;
+}
+
+bool Inverted(const double m[3][3], double out[3][3]) {
+    const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                       m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                       m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+    if (std::abs(det) < 1e-9) return false;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            const int a = (j + 1) % 3, b = (j + 2) % 3, c = (i + 1) % 3, d = (i + 2) % 3;
+            out[i][j] = (m[a][c] * m[b][d] - m[a][d] * m[b][c]) / det;
+        }
+    return true;
+}
+
+// The plain-arithmetic way for an RGB matrix-shaper profile, when it gives
+// what Little CMS gives within a level on every sampled colour; else none.
+std::unique_ptr<MatrixShaper> MakeMatrixShaper(cmsHPROFILE in, cmsHPROFILE srgb, cmsHTRANSFORM exact) {
+    if (!cmsIsMatrixShaper(in) || cmsGetColorSpace(in) != cmsSigRgbData) return nullptr;
+    double from[3][3], to[3][3], toInverse[3][3];
+    if (!Colorants(in, from) || !Colorants(srgb, to) || !Inverted(to, toInverse)) return nullptr;
+    auto fast = std::make_unique<MatrixShaper>();
+    const cmsTagSignature curves[3] = {cmsSigRedTRCTag, cmsSigGreenTRCTag, cmsSigBlueTRCTag};
+    for (int c = 0; c < 3; ++c) {
+        const auto* curve = static_cast<const cmsToneCurve*>(cmsReadTag(in, curves[c]));
+        if (!curve) return nullptr;
+        for (int v = 0; v < 256; ++v) fast->toLinear[c][v] = cmsEvalToneCurveFloat(curve, v / 255.f);
+    }
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            fast->matrix[i][j] =
+                float(toInverse[i][0] * from[0][j] + toInverse[i][1] * from[1][j] + toInverse[i][2] * from[2][j]);
+    for (int i = 0; i <= MatrixShaper::kSteps; ++i) {
+        const double l = double(i) / MatrixShaper::kSteps;
+        const double v = l <= 0.0031308 ? l * 12.92 : 1.055 * std::pow(l, 1 / 2.4) - 0.055;
+        fast->encode[size_t(i)] = uint8_t(std::clamp(std::lround(v * 255), 0L, 255L));
+    }
+    // Checked against Little CMS on a lattice and every level of each axis.
+    std::vector<uint32_t> in8;
+    for (uint32_t v = 0; v < 256; ++v)
+        for (uint32_t c : {v << 16, v << 8, v, v << 16 | v << 8 | v}) in8.push_back(0xFF000000u | c);
+    for (uint32_t r = 0; r < 256; r += 15)
+        for (uint32_t g = 0; g < 256; g += 15)
+            for (uint32_t b = 0; b < 256; b += 15) in8.push_back(0xFF000000u | r << 16 | g << 8 | b);
+    std::vector<uint32_t> ours = in8, theirs(in8.size(), 0xFF000000u);
+    fast->Convert(reinterpret_cast<uchar*>(ours.data()), static_cast<int>(ours.size()));
+    cmsDoTransform(exact, in8.data(), theirs.data(), static_cast<cmsUInt32Number>(in8.size()));
+    for (size_t i = 0; i < in8.size(); ++i)
+        for (int shift : {0, 8, 16})
+            if (std::abs(int(ours[i] >> shift & 0xFF) - int(theirs[i] >> shift & 0xFF)) > 1) return nullptr;
+    return fast;
+}
+
+TransformPtr Build(const QByteArray& bytes, DecodedPixels pixels) {
+    if (bytes.size() < 128 || bytes.size() > kMaxProfileBytes) return nullptr;
+    const Profile in(cmsOpenProfileFromMem(bytes.constData(), static_cast<cmsUInt32Number>(bytes.size())));
+    if (!in.handle) return nullptr;
+    switch (cmsGetDeviceClass(in.handle)) {
+        case cmsSigInputClass:
+        case cmsSigDisplayClass:
+        case cmsSigOutputClass:
+        case cmsSigColorSpaceClass: break;
+        default: return nullptr;  // links, abstract and named colours describe no picture
+    }
+    const cmsColorSpaceSignature space = cmsGetColorSpace(in.handle);
+    cmsUInt32Number format = 0;
+    switch (pixels) {
+        case DecodedPixels::Rgb: format = space == cmsSigRgbData ? TYPE_BGRA_8 : 0; break;
+        case DecodedPixels::Grey:
+            format = space == cmsSigRgbData ? TYPE_BGRA_8 : space == cmsSigGrayData ? kGrey32 : 0;
+            break;
+        case DecodedPixels::Cmyk: format = space == cmsSigCmykData ? TYPE_CMYK_8 : 0; break;
+        case DecodedPixels::CmykInverted: format = space == cmsSigCmykData ? TYPE_CMYK_8_REV : 0; break;
+    }
+    if (!format) return nullptr;
+    const Profile srgb(cmsCreate_sRGBProfile());
+    if (!srgb.handle) return nullptr;
+    const cmsHTRANSFORM t = cmsCreateTransform(in.handle, format, srgb.handle, TYPE_BGRA_8, INTENT_PERCEPTUAL, kFlags);
+    if (!t) return nullptr;
+    const bool cmyk = pixels == DecodedPixels::Cmyk || pixels == DecodedPixels::CmykInverted;
+    auto transform = std::make_shared<ColourConversion::Transform>(t, cmyk);
+    if (!cmyk && !MovesColours(t, format == kGrey32)) return nullptr;
+    if (format == TYPE_BGRA_8) transform->fast = MakeMatrixShaper(in.handle, srgb.handle, t);
+    return transform;
+}
+
+// The conversions for the profiles met last, the latest first; a profile
+// that gives none is remembered too.
+TransformPtr Kept(const QByteArray& profile, DecodedPixels pixels) {
+    static std::mutex mutex;
+    static std::deque<std::pair<QByteArray, TransformPtr>> kept;
+    const QByteArray key = QByteArray(1, char('0' + static_cast<int>(pixels))) + profile;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        const auto found = std::find_if(kept.begin(), kept.end(), [&](const auto& k) { return k.first == key; });
+        if (found != kept.end()) {
+            auto entry = *found;
+            kept.erase(found);
+            kept.push_front(entry);
+            return entry.second;
+        }
+    }
+    TransformPtr made = Build(profile, pixels);
+    std::lock_guard<std::mutex> lock(mutex);
+    kept.emplace_front(key, made);
+    if (kept.size() > kKeptConversions) kept.pop_back();
+    return made;
+}
+
+bool Near(const double a[2], const double b[2], double by) {
+    return std::abs(a[0] - b[0]) <= by && std::abs(a[1] - b[1]) <= by;
+}
+
+bool ValidXy(const double xy[2]) { return xy[0] > 0 && xy[0] < 1 && xy[1] > 0 && xy[1] < 1; }
+
+// An RGB profile of the given white, primaries and curve, as ICC bytes;
+// empty when Little CMS refuses the values.
+QByteArray RgbProfile(const double white[2], const double red[2], const double green[2], const double blue[2],
+                      cmsToneCurve* curve) {
+    if (!curve) return {};
+    const cmsCIExyY w{white[0], white[1], 1.0};
+    const cmsCIExyYTRIPLE primaries{{red[0], red[1], 1.0}, {green[0], green[1], 1.0}, {blue[0], blue[1], 1.0}};
+    cmsToneCurve* curves[3] = {curve, curve, curve};
+    const Profile made(cmsCreateRGBProfile(&w, &primaries, curves));
+    cmsFreeToneCurve(curve);
+    if (!made.handle) return {};
+    cmsUInt32Number size = 0;
+    if (!cmsSaveProfileToMem(made.handle, nullptr, &size) || size == 0) return {};
+    QByteArray bytes(static_cast<qsizetype>(size), Qt::Uninitialized);
+    if (!cmsSaveProfileToMem(made.handle, bytes.data(), &size)) return {};
+    return bytes;
+}
+
+cmsToneCurve* SrgbCurve() {
+    const cmsFloat64Number p[5] = {2.4, 1.0 / 1.055, 0.055 / 1.055, 1.0 / 12.92, 0.04045};
+    return cmsBuildParametricToneCurve(nullptr, 4, p);
+}
+
+}  // namespace
+
+ColourConversion ColourConversion::FromIcc(const QByteArray& profile, DecodedPixels pixels) {
+    if (profile.isEmpty()) return {};
+    return ColourConversion(Kept(profile, pixels));
+}
+
+ColourConversion ColourConversion::FromPngGamma(const PngGamma& chunks) {
+    // The exponent that takes the stored numbers to light.
+    if (!(chunks.gamma > 0)) return {};
+    const double exponent = 1.0 / chunks.gamma;
+    if (!(exponent >= 0.1 && exponent <= 10)) return {};
+    const bool given = chunks.hasChromaticities && ValidXy(chunks.white) && ValidXy(chunks.red) &&
+                       ValidXy(chunks.green) && ValidXy(chunks.blue);
+    const bool srgbPrimaries = !given || (Near(chunks.white, kSrgbWhite, 0.01) && Near(chunks.red, kSrgbRed, 0.01) &&
+                                          Near(chunks.green, kSrgbGreen, 0.01) && Near(chunks.blue, kSrgbBlue, 0.01));
+    // 1/2.2 is how PNG writers say sRGB without the sRGB chunk.
+    if (srgbPrimaries && std::abs(exponent - 2.2) <= 0.05) return {};
+    const QByteArray profile =
+        RgbProfile(given ? chunks.white : kSrgbWhite, given ? chunks.red : kSrgbRed, given ? chunks.green : kSrgbGreen,
+                   given ? chunks.blue : kSrgbBlue, cmsBuildGamma(nullptr, exponent));
+    return FromIcc(profile, DecodedPixels::Rgb);
+}
+
+ColourConversion ColourConversion::FromCodedColours(const CodedColours& c) {
+    const bool srgbPrimaries = c.primaries == 1 || c.primaries == 2 ||
+                               !(ValidXy(c.red) && ValidXy(c.green) && ValidXy(c.blue) && ValidXy(c.white)) ||
+                               (Near(c.white, kSrgbWhite, 0.005) && Near(c.red, kSrgbRed, 0.005) &&
+                                Near(c.green, kSrgbGreen, 0.005) && Near(c.blue, kSrgbBlue, 0.005));
+    // Linear light and plain powers are told apart; the video transfers
+    // (BT.709, BT.601, BT.2020) are shown as sRGB, as viewers do, and so are
+    // those an 8-bit picture cannot carry (PQ, HLG).
+    cmsToneCurve* curve = nullptr;
+    bool srgbCurve = false;
+    switch (c.transfer) {
+        case 8: curve = cmsBuildGamma(nullptr, 1.0); break;
+        case 4: curve = cmsBuildGamma(nullptr, 2.2); break;
+        case 5: curve = cmsBuildGamma(nullptr, 2.8); break;
+        default:
+            srgbCurve = true;
+            curve = SrgbCurve();
+            break;
+    }
+    if (srgbPrimaries && srgbCurve) {
+        cmsFreeToneCurve(curve);
+        return {};
+    }
+    const QByteArray profile = srgbPrimaries ? RgbProfile(kSrgbWhite, kSrgbRed, kSrgbGreen, kSrgbBlue, curve)
+                                             : RgbProfile(c.white, c.red, c.green, c.blue, curve);
+    return FromIcc(profile, DecodedPixels::Rgb);
+}
+
+bool ColourConversion::FromCmyk() const { return transform_ && transform_->cmyk; }
+
+void ColourConversion::ConvertRows(uchar* first, qsizetype bytesPerLine, int width, int rows) const {
+    if (!transform_ || transform_->cmyk || width < 1 || rows < 1) return;
+    if (transform_->fast) {
+        for (int y = 0; y < rows; ++y) transform_->fast->Convert(first + qsizetype(y) * bytesPerLine, width);
+        return;
+    }
+    const auto stride = static_cast<cmsUInt32Number>(bytesPerLine);
+    // The alpha bytes are not written: the decoder's 0xFF stays.
+    cmsDoTransformLineStride(transform_->handle, first, first, static_cast<cmsUInt32Number>(width),
+                             static_cast<cmsUInt32Number>(rows), stride, stride, 0, 0);
+}
+
+void ColourConversion::ConvertImage(QImage* image) const {
+    if (!transform_ || image->isNull()) return;
+    ConvertRows(image->bits(), image->bytesPerLine(), image->width(), image->height());
+}
+
+void ColourConversion::ConvertCmykRow(const uchar* cmyk, uchar* out, int width) const {
+    if (!transform_ || !transform_->cmyk || width < 1) return;
+    cmsDoTransform(transform_->handle, cmyk, out, static_cast<cmsUInt32Number>(width));
+    for (int x = 0; x < width; ++x) out[4 * x + 3] = 0xFF;
+}
+
+}  // namespace platform
