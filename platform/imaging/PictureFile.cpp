@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <malloc.h>
 #include <mutex>
 #include <sys/mman.h>
 
@@ -93,6 +94,19 @@ public:
             }
         }
         std::free(stale);
+    }
+
+    // Frees the kept blocks.
+    static void Release() {
+        void* stale[kSpares] = {};
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            for (size_t i = 0; i < kSpares; ++i) {
+                stale[i] = spares_[i].memory;
+                spares_[i] = {};
+            }
+        }
+        for (void* p : stale) std::free(p);
     }
 
 private:
@@ -274,6 +288,11 @@ QImage NewPictureImage(int width, int height) {
         delete block;
     }
     return image;
+}
+
+void ReleasePictureMemory() {
+    LargeBlocks::Release();
+    malloc_trim(0);
 }
 
 QString CancelledPictureText() { return QStringLiteral("画像の読み込みを取り消しました"); }
