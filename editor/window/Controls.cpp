@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRadioButton>
+#include <QPen>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
 #include <QStyledItemDelegate>
@@ -256,14 +257,11 @@ void TSpeedButton::paintEvent(QPaintEvent*) {
         p.drawText(rect().translated(shift, shift), Qt::AlignCenter, caption);
     }
     if (hasFocus()) {
-        QStyleOptionFocusRect frame;
-        frame.initFrom(this);
-        frame.rect = rect().adjusted(3, 3, -3, -3);
-        // Drawn whether or not the style keeps focus frames for keyboard
-        // use: a speed button takes the focus from the keyboard only.
-        frame.state |= QStyle::State_KeyboardFocusChange;
-        frame.backgroundColor = palette().color(QPalette::Button);
-        p.drawPrimitive(QStyle::PE_FrameFocusRect, frame);
+        // A dotted frame inside the edge, as the system draws it on a
+        // focused button: plain to see on a button up or down.
+        p.setPen(QPen(palette().color(QPalette::ButtonText), 1, Qt::DotLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(rect().adjusted(3, 3, -4, -4));
     }
 }
 
