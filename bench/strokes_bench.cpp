@@ -1,6 +1,7 @@
 // One pointer move of a rig stroke on the real surface (event, handler,
 // repaint of what changed), on the 500 x 500 start picture and on an
-// imported 4000 x 3000 picture. Nothing a move does should grow with the
+// imported 4000 x 3000 picture, shown from its top-left corner and scrolled
+// to its far corner. Nothing a move does should grow with the
 // picture: each large run reports vs_500 = its time per move / the time per
 // move of the same stroke on 500 x 500, run first in the same process.
 #include "qt_bench_main.h"
@@ -16,8 +17,9 @@ void BM_StrokeMove(benchmark::State& state) {
     const int w = static_cast<int>(state.range(1)), h = static_cast<int>(state.range(2));
     BenchSurface surface;
     surface.UsePicture(w, h);
+    if (state.range(3)) surface.ScrollToFarCorner();
     surface.Form().FRigTool = code;
-    const QPoint origin(100, 100);
+    const QPoint origin = QPoint(100, 100) + surface.Shift();
     surface.Press(origin);
     int64_t i = 0;
     int recorded = 0;
@@ -40,8 +42,8 @@ void BM_StrokeMove(benchmark::State& state) {
 
 }  // namespace
 // Recorded stroke and free line, each on 500 x 500 (the reference) and then
-// on 4000 x 3000.
-BENCHMARK(BM_StrokeMove)->ArgNames({"code", "w", "h"})->Apply([](benchmark::internal::Benchmark* b) {
+// on 4000 x 3000, unscrolled and scrolled.
+BENCHMARK(BM_StrokeMove)->ArgNames({"code", "w", "h", "scrolled"})->Apply([](benchmark::internal::Benchmark* b) {
     SmallThenLarge(b, {kRecordedCode, kFreeCode});
 });
 

@@ -2,7 +2,10 @@
 // The pieces shared by the benchmarks that time one pointer move on the real
 // drawing surface: an offscreen editor window, pointer events on its surface,
 // a path that wanders over a square, and the vs_500 ratio against the same
-// tool on the 500 x 500 picture, run first in the same process.
+// tool on the 500 x 500 picture, run first in the same process. The large
+// picture is timed twice: shown from its top-left corner, and with the view
+// scrolled to its far corner (the points of the path then lie as far into
+// the picture, at the same places of the view).
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +13,7 @@
 #include <QCursor>
 #include <QImage>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <chrono>
 #include <cstdint>
 #include <initializer_list>
@@ -20,6 +24,7 @@
 #include "editor/Main.h"
 #include "editor/window/Controls.h"
 #include "editor/window/Surface.h"
+#include "editor/window/SurfaceView.h"
 
 class BenchSurface {
 public:
@@ -38,6 +43,16 @@ public:
         form_->Image1->SetAutoSize(true);
         QApplication::processEvents();
     }
+
+    // The view scrolled to the picture's bottom-right corner.
+    void ScrollToFarCorner() {
+        TSurfaceView* view = form_->Scroll_Image;
+        view->ScrollTo({view->horizontalScrollBar()->maximum(), view->verticalScrollBar()->maximum()});
+        QApplication::processEvents();
+    }
+    // How far the view is scrolled: add it to a point of the view's to get
+    // the picture's point shown there.
+    QPoint Shift() const { return form_->Scroll_Image->Offset(); }
 
     void Press(QPoint p) { Send(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton); }
     void Move(QPoint p) { Send(QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton); }
@@ -81,14 +96,15 @@ inline void ReportVs500(benchmark::State& state, const std::string& what, int w,
         state.counters["vs_500"] = seconds / small[what];
 }
 
-// The runs of a benchmark: on the 500 x 500 picture (the reference) and then
-// on 4000 x 3000, timed in microseconds of real time. Arguments (w, h), or
-// (tool, w, h) for each of `tools`.
+// The runs of a benchmark: on the 500 x 500 picture (the reference), then
+// on 4000 x 3000 from its top-left corner and scrolled to its far corner
+// (scrolled 1), timed in microseconds of real time. Arguments (w, h,
+// scrolled), or (tool, w, h, scrolled) for each of `tools`.
 inline void SmallThenLarge(benchmark::internal::Benchmark* b) {
-    b->ArgNames({"w", "h"})->Args({500, 500})->Args({4000, 3000});
+    b->ArgNames({"w", "h", "scrolled"})->Args({500, 500, 0})->Args({4000, 3000, 0})->Args({4000, 3000, 1});
     b->Unit(benchmark::kMicrosecond)->UseRealTime();
 }
 inline void SmallThenLarge(benchmark::internal::Benchmark* b, std::initializer_list<int> tools) {
-    for (int tool : tools) b->Args({tool, 500, 500})->Args({tool, 4000, 3000});
+    for (int tool : tools) b->Args({tool, 500, 500, 0})->Args({tool, 4000, 3000, 0})->Args({tool, 4000, 3000, 1});
     b->Unit(benchmark::kMicrosecond)->UseRealTime();
 }

@@ -1,6 +1,7 @@
 // The undo's cost on the real surface: one stamp press with the snapshot it
 // takes, and one undo, each with the repaint of what changed, on the
-// 500 x 500 start picture and on an imported 4000 x 3000 picture. Neither
+// 500 x 500 start picture and on an imported 4000 x 3000 picture, shown from
+// its top-left corner and scrolled to its far corner. Neither
 // should grow with the picture: each large run reports vs_500 = its time /
 // the time of the same on 500 x 500, run first in the same process.
 //
@@ -30,10 +31,11 @@ double ResidentBytes() {
 }
 
 // Stamp positions that walk over the visible part of the surface, so that
-// each press draws over tiles not yet kept.
-QPoint StampPoint(int64_t i) {
+// each press draws over tiles not yet kept; `shift` is how far the view is
+// scrolled.
+QPoint StampPoint(int64_t i, QPoint shift = {}) {
     const int k = static_cast<int>(i % 100);
-    return QPoint(40 + (k % 10) * 40, 40 + (k / 10) * 40);
+    return QPoint(40 + (k % 10) * 40, 40 + (k / 10) * 40) + shift;
 }
 
 // One stamp as the user places it: the tool chosen, a press and a release
@@ -51,12 +53,14 @@ void BM_StampWithSnapshot(benchmark::State& state) {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
     BenchSurface surface;
     surface.UsePicture(w, h);
+    if (state.range(2)) surface.ScrollToFarCorner();
+    const QPoint shift = surface.Shift();
     // From the second edit on, every edit moves a snapshot along.
-    TimedStamp(surface, StampPoint(0));
-    TimedStamp(surface, StampPoint(1));
+    TimedStamp(surface, StampPoint(0, shift));
+    TimedStamp(surface, StampPoint(1, shift));
     int64_t i = 2;
     double seconds = 0;
-    for (auto _ : state) seconds += TimedStamp(surface, StampPoint(i++));
+    for (auto _ : state) seconds += TimedStamp(surface, StampPoint(i++, shift));
     ReportVs500(state, "stamp", w, h, seconds / static_cast<double>(state.iterations()));
 }
 
@@ -64,12 +68,18 @@ void BM_Undo(benchmark::State& state) {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
     BenchSurface surface;
     surface.UsePicture(w, h);
-    TimedStamp(surface, StampPoint(0));
+    // The undo shows the picture from its top-left corner again: the view
+    // is scrolled anew before each.
+    const bool scrolled = state.range(2) != 0;
+    if (scrolled) surface.ScrollToFarCorner();
+    const QPoint shift = surface.Shift();
+    TimedStamp(surface, StampPoint(0, shift));
     int64_t i = 1;
     double seconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        TimedStamp(surface, StampPoint(i++));  // the edit to take back
+        if (scrolled) surface.ScrollToFarCorner();
+        TimedStamp(surface, StampPoint(i++, shift));  // the edit to take back
         state.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
         surface.Form().Btn_Undo_1Click();

@@ -1,6 +1,7 @@
 #include "editor/Main.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QFile>
 #include <QFontMetrics>
@@ -22,8 +23,10 @@
 #include "editor/window/Cursors.h"
 #include "editor/window/DesktopIntegration.h"
 #include "editor/window/Surface.h"
+#include "editor/window/SurfaceView.h"
 #include "editor/window/VersionInfo.h"
 #include "platform/core/Application.h"
+#include "platform/core/Dialogs.h"
 #include "platform/core/Error.h"
 #include "platform/imaging/PictureFile.h"
 
@@ -114,6 +117,12 @@ TForm_Main::TForm_Main(QWidget* parent) : QWidget(parent) {
     for (const ControlLook& look : looks) ApplyLook(look);
     Panel_Color->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     for (TPanel* p : {Panel2, Panel_Image, Panel_Shikake, Panel_Point}) p->setFrameStyle(QFrame::NoFrame);
+    // The surface panel's part that no palette covers and the window shows
+    // is the surface's view; the text boxes lie on its sheet with the
+    // surface.
+    Scroll_Image =
+        new TSurfaceView(Image1, QRect(0, 0, Panel_Shikake->x() - Panel_Image->x(), height() - Panel_Image->y()));
+    Edit_Y->setParent(Scroll_Image->Sheet());
     UpDown1->SetAssociate(Edit_Haba);
     // The point-map palette's no-tool button: its arrow, down at start.
     S2_Btn0->SetGlyph(editor::MapArrowGlyph());
@@ -136,6 +145,7 @@ TForm_Main::TForm_Main(QWidget* parent) : QWidget(parent) {
         CondenseToFit(b);
     }
     RigButton(editor::kArrowTool)->SetShowHint(false);
+    OrderPaletteTabStops();
     NameControls();
     setWindowIcon(editor::AppIcon());
 
@@ -341,6 +351,58 @@ void TForm_Main::FormDestroy() {
 }
 
 void TForm_Main::Button1Click() { close(); }
+
+void TForm_Main::closeEvent(QCloseEvent* e) {
+    bool goOn = false;
+    platform::Application::Guard([&]() { goOn = AskSaveChanges(); });
+    if (goOn)
+        e->accept();
+    else
+        e->ignore();
+}
+
+bool TForm_Main::AskSaveChanges() {
+    // Text typed into an open box is part of the drawing.
+    CommitOpenText();
+    Image1->Flush();
+    if (!Image1->Changed()) return true;
+    platform::MessageBoxRequest ask;
+    ask.kind = platform::BoxKind::Warning;
+    ask.caption = platform::Application::Title();
+    ask.text = QStringLiteral("変更を保存しますか？");
+    ask.buttons = {QStringLiteral("はい"), QStringLiteral("いいえ"), QStringLiteral("キャンセル")};
+    ask.defaultButton = 0;
+    ask.escapeButton = 2;
+    switch (platform::ShowMessageBox(ask, this)) {
+        case 0:
+            // Goes on only once the picture is in a file.
+            Btn_FileClick();
+            return !Image1->Changed();
+        case 1: return true;
+        default: return false;
+    }
+}
+
+void TForm_Main::OrderPaletteTabStops() {
+    const auto chain = [](QWidget* after, const std::vector<TSpeedButton*>& buttons) {
+        // Qt orders only widgets that take the focus.
+        for (TSpeedButton* b : buttons) b->setFocusPolicy(Qt::TabFocus);
+        QWidget* previous = after;
+        for (TSpeedButton* b : buttons) {
+            QWidget::setTabOrder(previous, b);
+            previous = b;
+        }
+        buttons.front()->UpdateGroupTabStop();
+    };
+    std::vector<TSpeedButton*> rig;
+    for (TSpeedButton* b : rigButtons_)
+        if (b) rig.push_back(b);
+    std::vector<TSpeedButton*> map;
+    for (TSpeedButton* b : mapButtons_)
+        if (b) map.push_back(b);
+    chain(Btn_Undo_1, rig);
+    chain(Btn_Undo_2, map);
+}
 
 void TForm_Main::LoadToolCursor(int code, const QString& name) {
     QCursor cursor;

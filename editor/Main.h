@@ -12,6 +12,8 @@
 //                            radio groups, colour box, up-down
 //   window/Surface.*         the drawing surface: its bitmap, pointer
 //                            events and accessible description
+//   window/SurfaceView.*     the surface's view: scroll bars inside the
+//                            panel for a picture larger than its area
 //   window/Palette.cpp       rig tool palette
 //   window/Cursors.*         the screen-cursor registry and the cursor
 //                            pictures
@@ -65,6 +67,7 @@ namespace platform {
 class Canvas;
 }
 class QFileDialog;
+class TSurfaceView;
 
 using platform::TPoint;
 
@@ -97,6 +100,12 @@ public:
     void FormShow();
     void FormDestroy();
     void Button1Click();
+    // Before the picture is let go (closing, the mode switch): a picture
+    // changed since it was last saved or copied brings the question whether
+    // to save it. True when the caller may go on: nothing changed, "いいえ",
+    // or "はい" and the picture saved. "キャンセル", or a save that is
+    // cancelled or fails, gives false.
+    bool AskSaveChanges();
     void LoadToolCursor(int code, const QString& name);
     QString GetFileVersionText();
     // The rig palette's buttons as the tool table lists them, made where the
@@ -236,8 +245,13 @@ public:
     QFileDialog* OpenPicDialog1();
     QFileDialog* SavePictureDialog1();
 
+    // The surface's view inside Panel_Image: Image1 lies on its sheet.
+    TSurfaceView* Scroll_Image = nullptr;
+
 protected:
     void showEvent(QShowEvent* e) override;
+    // The window's close button and 閉じる: AskSaveChanges first.
+    void closeEvent(QCloseEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Tab and Shift+Tab stop only at controls the user can see: shown, of
@@ -246,6 +260,8 @@ protected:
 
 private:
     void WireEvents();
+    // Each palette one Tab stop, after its undo button.
+    void OrderPaletteTabStops();
     bool IsTabStop(QWidget* w) const;
     std::vector<TSpeedButton*> rigButtons_;
     std::array<TSpeedButton*, 10> mapButtons_{};

@@ -158,7 +158,13 @@ def walk_editor(build):
                 print("   event " + e)
             if not any("accessible-description" in e and "描画面" in e for e in events_since(start)):
                 problems.append("no description event after: " + step)
+        # The stamp changed the picture: the mode switch asks first.
         click(find(win, R.ROLE_PUSH_BUTTON, "仕掛け図へ"))
+        box = wait_for("the question before the switch", lambda: window_titled(app, "仕掛けエディター"))
+        if box:
+            walk("Tacklepad, the question " + "".join(
+                n.name for n, _ in nodes(box) if n.getRole() == R.ROLE_LABEL and n.name), box)
+            click(find(box, R.ROLE_PUSH_BUTTON, "いいえ"))
         for item in ("波止", "線", "部品"):
             click(find(win, R.ROLE_RADIO_BUTTON, item))
             walk("Tacklepad, point-map mode, set " + item, win)

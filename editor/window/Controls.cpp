@@ -3,18 +3,22 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QButtonGroup>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRadioButton>
+#include <QPen>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <optional>
+#include <tuple>
 
 #include "editor/window/Surface.h"
 
@@ -109,7 +113,8 @@ TPanel::TPanel(QWidget* parent) : QFrame(parent) {
 }
 
 bool TPanel::HandOnToSurface(QMouseEvent* e) {
-    for (TImage* surface : findChildren<TImage*>(Qt::FindDirectChildrenOnly))
+    // The surface may lie deeper, in a scrolled view on the panel.
+    for (TImage* surface : findChildren<TImage*>())
         if (surface->TakeEvent(e, this)) return true;
     return false;
 }
@@ -138,9 +143,81 @@ void TPanel::mouseReleaseEvent(QMouseEvent* e) {
 TSpeedButton::TSpeedButton(QWidget* parent) : QToolButton(parent) {
     InstallAccessibleFactory();
     setCheckable(true);
+    // Not a stop of its own until it is its group's (UpdateGroupTabStop);
+    // never taken by a click.
     setFocusPolicy(Qt::NoFocus);
     setAutoRaise(false);
     setToolButtonStyle(Qt::ToolButtonTextOnly);
+    connect(this, &QAbstractButton::toggled, this, [this](bool down) {
+        if (down) UpdateGroupTabStop();
+    });
+}
+
+std::vector<TSpeedButton*> TSpeedButton::Reachable() const {
+    std::vector<TSpeedButton*> all;
+    if (!group()) {
+        all.push_back(const_cast<TSpeedButton*>(this));
+        return all;
+    }
+    for (QAbstractButton* b : group()->buttons()) {
+        auto* speed = qobject_cast<TSpeedButton*>(b);
+        if (speed && !speed->isHidden() && speed->isEnabled()) all.push_back(speed);
+    }
+    return all;
+}
+
+void TSpeedButton::UpdateGroupTabStop() {
+    std::vector<TSpeedButton*> members;
+    if (group()) {
+        for (QAbstractButton* b : group()->buttons())
+            if (auto* speed = qobject_cast<TSpeedButton*>(b)) members.push_back(speed);
+    } else {
+        members.push_back(this);
+    }
+    TSpeedButton* stop = nullptr;
+    for (TSpeedButton* b : members)
+        if (b->hasFocus()) stop = b;
+    if (!stop)
+        for (TSpeedButton* b : members)
+            if (b->isChecked()) stop = b;
+    if (!stop) stop = members.front();
+    for (TSpeedButton* b : members) b->setFocusPolicy(b == stop ? Qt::TabFocus : Qt::NoFocus);
+}
+
+void TSpeedButton::keyPressEvent(QKeyEvent* e) {
+    switch (e->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down: {
+            if (TSpeedButton* to = NeighbourButton(Reachable(), this, e->key())) {
+                to->setFocusPolicy(Qt::TabFocus);
+                to->setFocus(Qt::TabFocusReason);
+            }
+            e->accept();
+            return;
+        }
+        case Qt::Key_Space:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Select:
+            // A press as the mouse gives it, once per stroke of the key.
+            if (!e->isAutoRepeat()) click();
+            e->accept();
+            return;
+        default: QToolButton::keyPressEvent(e);
+    }
+}
+
+void TSpeedButton::focusInEvent(QFocusEvent* e) {
+    QToolButton::focusInEvent(e);
+    UpdateGroupTabStop();
+    update();
+}
+
+void TSpeedButton::focusOutEvent(QFocusEvent* e) {
+    QToolButton::focusOutEvent(e);
+    update();
 }
 
 void TSpeedButton::setHint(const QString& hint) {
@@ -164,6 +241,8 @@ void TSpeedButton::paintEvent(QPaintEvent*) {
     initStyleOption(&opt);
     opt.icon = QIcon();
     opt.text = QString();
+    // The focus frame is drawn below, whatever the style's habit.
+    opt.state &= ~QStyle::State_HasFocus;
     p.drawComplexControl(QStyle::CC_ToolButton, opt);
     const int shift = isChecked() || isDown() ? 1 : 0;
     if (!glyph_.isNull()) {
@@ -177,6 +256,65 @@ void TSpeedButton::paintEvent(QPaintEvent*) {
         caption.replace(QLatin1Char('\r'), QLatin1Char('\n'));
         p.drawText(rect().translated(shift, shift), Qt::AlignCenter, caption);
     }
+    if (hasFocus()) {
+        // A dotted frame inside the edge, as the system draws it on a
+        // focused button: plain to see on a button up or down.
+        p.setPen(QPen(palette().color(QPalette::ButtonText), 1, Qt::DotLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(rect().adjusted(3, 3, -4, -4));
+    }
+}
+
+TSpeedButton* NeighbourButton(const std::vector<TSpeedButton*>& buttons, const TSpeedButton* from, int key) {
+    if (!from) return nullptr;
+    const bool across = key == Qt::Key_Left || key == Qt::Key_Right;
+    const bool forward = key == Qt::Key_Right || key == Qt::Key_Down;
+    if (!across && key != Qt::Key_Up && key != Qt::Key_Down) return nullptr;
+    const QRect f = from->geometry();
+    // A row: the buttons whose top edges lie within half a button of each
+    // other.
+    const auto inRow = [](const QRect& r, int top) { return std::abs(r.top() - top) < r.height() / 2; };
+    TSpeedButton* best = nullptr;
+    if (across) {
+        int bestGap = 0;
+        for (TSpeedButton* b : buttons) {
+            const QRect r = b->geometry();
+            if (b == from || !inRow(r, f.top())) continue;
+            const int gap = forward ? r.left() - f.left() : f.left() - r.left();
+            if (gap > 0 && (!best || gap < bestGap)) {
+                best = b;
+                bestGap = gap;
+            }
+        }
+        return best;
+    }
+    // The nearest row in that direction.
+    std::optional<int> rowGap;
+    int rowTop = 0;
+    for (TSpeedButton* b : buttons) {
+        const QRect r = b->geometry();
+        if (b == from || inRow(r, f.top())) continue;
+        const int gap = forward ? r.top() - f.top() : f.top() - r.top();
+        if (gap > 0 && (!rowGap || gap < *rowGap)) {
+            rowGap = gap;
+            rowTop = r.top();
+        }
+    }
+    if (!rowGap) return nullptr;
+    const int middle = f.left() + f.width() / 2;
+    // The button that spans the middle of `from`, else the one whose middle
+    // is nearest; between equals, the nearer left edge.
+    const auto score = [&](const QRect& r) {
+        const bool spans = r.left() <= middle && middle <= r.right();
+        const int centre = r.left() + r.width() / 2;
+        return std::make_tuple(spans ? 0 : std::abs(centre - middle) + 1, std::abs(r.left() - f.left()));
+    };
+    for (TSpeedButton* b : buttons) {
+        const QRect r = b->geometry();
+        if (b == from || !inRow(r, rowTop)) continue;
+        if (!best || score(r) < score(best->geometry())) best = b;
+    }
+    return best;
 }
 
 // ----------------------------------------------------------- TRadioGroup

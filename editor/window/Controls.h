@@ -47,6 +47,12 @@ private:
 
 // A push button that stays down; exclusive within its button group. Its Tag
 // is the tool code.
+//
+// The keyboard: the buttons of a group are one Tab stop (the one with the
+// focus, else the one down); the arrow keys move the focus to the
+// neighbouring button of the group (NeighbourButton); Space and Return click
+// the focused button, as the mouse does. A click with the mouse takes no
+// focus. The focused button shows a focus frame.
 class TSpeedButton : public QToolButton {
     Q_OBJECT
     Q_PROPERTY(int Tag READ Tag WRITE setTag)
@@ -69,8 +75,17 @@ public:
     // technology hears a down button as checked only then. Unset: always.
     std::function<bool()> IsChosen;
 
+    // Makes the group's Tab stop the focused button, else the one down.
+    void UpdateGroupTabStop();
+    // The buttons of this button's group that the user can reach now
+    // (shown and enabled); the button alone when it has no group.
+    std::vector<TSpeedButton*> Reachable() const;
+
 protected:
     void paintEvent(QPaintEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
 
 private:
     int tag_ = 0;
@@ -78,6 +93,15 @@ private:
     bool showHint_ = true;
     QPixmap glyph_;
 };
+
+// The button that an arrow key (`key`: Qt::Key_Left, _Right, _Up or _Down)
+// moves the focus to from `from`, among `buttons` (siblings on one panel),
+// by their places on the panel; nullptr at the palette's edge. Left and
+// right go to the nearest button of the same row; up and down to the
+// nearest row above or below, to the button that spans the middle of
+// `from` (else the one whose middle is nearest), the one whose left edge is
+// nearest the left edge of `from` when two do.
+TSpeedButton* NeighbourButton(const std::vector<TSpeedButton*>& buttons, const TSpeedButton* from, int key);
 
 // A group box with a column layout of radio buttons. Choosing an item (by the
 // user, or by setting ItemIndex from code to another value) emits

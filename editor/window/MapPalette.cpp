@@ -19,6 +19,8 @@ const QString kMapCaption = QStringLiteral("ポイント図へ");
 }  // namespace
 
 void TForm_Main::Btn_Shikake_Or_PointClick() {
+    // A changed picture is not discarded without the question.
+    if (!AskSaveChanges()) return;
     // A blank picture in both directions, a pixel lower than at start.
     BlankSurface({6, 7});
 
@@ -50,13 +52,14 @@ void TForm_Main::Btn_Shikake_Or_PointClick() {
         Btn_Shikake_Or_Point->setText(kRigCaption);
         S_Btn_Default->SetDown();
     }
-    // The undo history starts afresh with the new picture.
-    FUndoState = kNoSnapshot;
-    Btn_Undo_1->setEnabled(false);
-    Btn_Undo_2->setEnabled(false);
+    // The undo history starts afresh with the new picture; the snapshots of
+    // the old one can never be put back and go with it.
+    ResetUndo();
     RefreshSizeLabel();
     DescribeSurface();
     Image1->Flush();
+    // The heading is no drawing of the user's.
+    Image1->MarkSaved();
 }
 
 void TForm_Main::LoadMapPaletteGlyphs() {

@@ -447,6 +447,7 @@ void TForm_Main::Btn_FileClick() {
             case editor::SaveFormat::Jpeg: platform::WriteJpegFile(picture, target.path); break;
             case editor::SaveFormat::Bmp: platform::WriteBmpFile(picture, target.path); break;
         }
+        Image1->MarkSaved();
         platform::ShowMessage(QStringLiteral("ファイルに保存しました") + target.path, this);
     } catch (...) {
         platform::ShowMessage(kFailed + QLatin1Char('\n') + platform::CurrentExceptionText(), this);
@@ -461,6 +462,7 @@ void TForm_Main::Btn_ClipClick() {
         const QImage& picture = Image1->Picture().Image();
         if (picture.isNull()) throw platform::Error(QStringLiteral("コピーする画像がありません"));
         clipboard->setImage(picture);
+        Image1->MarkSaved();
         platform::ShowMessage(QStringLiteral("クリップボードにコピーしました"), this);
     } catch (...) {
         platform::ShowMessage(kFailed + QLatin1Char('\n') + platform::CurrentExceptionText(), this);

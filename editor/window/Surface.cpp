@@ -51,22 +51,31 @@ void TImage::Describe() {
 
 void TImage::SetPicture(const QImage& image) {
     bitmap_ = std::make_unique<platform::Bitmap>(image);
+    // A picture that comes in whole is kept elsewhere (a file, the
+    // clipboard) or is blank: nothing of it is lost yet.
+    changed_ = false;
     PictureChanged();
+    emit pictureReplaced();
 }
 
 void TImage::AssignKeepCanvas(const QImage& image) {
     bitmap_->AssignKeepCanvas(image);
+    changed_ = false;
     PictureChanged();
+    emit pictureReplaced();
 }
 
 void TImage::RestoreSnapshot(const platform::Snapshot& snapshot) {
     const QSize before(bitmap_->Width(), bitmap_->Height());
     const QRect changed = bitmap_->RestoreSnapshot(snapshot);
     if (QSize(bitmap_->Width(), bitmap_->Height()) != before) {
+        changed_ = true;
         PictureChanged();
     } else if (!changed.isEmpty()) {
+        changed_ = true;
         update(changed);
     }
+    emit pictureReplaced();
 }
 
 void TImage::SetAutoSize(bool on) {
@@ -83,7 +92,9 @@ void TImage::PictureChanged() {
 
 void TImage::Flush() {
     const QRect r = bitmap_->GetCanvas().TakeDirtyRect();
-    if (!r.isEmpty()) update(r);
+    if (r.isEmpty()) return;
+    changed_ = true;
+    update(r);
 }
 
 void TImage::paintEvent(QPaintEvent* e) {

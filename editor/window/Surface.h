@@ -42,6 +42,16 @@ public:
     // Repaints what the canvas changed since the last call.
     void Flush();
 
+    // Whether the picture has been drawn on (or put back by an undo) since
+    // it came in whole (start, clear, mode switch, load, paste) or was last
+    // marked saved (a save to a file, a copy to the clipboard).
+    bool Changed() const { return changed_; }
+    void MarkSaved() { changed_ = false; }
+
+    // A drag with the left button is in progress: the surface has the
+    // pointer captured.
+    bool Dragging() const { return leftCaptured_; }
+
     // The chosen tool's name, told to assistive technology with the
     // picture's size (empty: no tool).
     void SetToolName(const QString& tool);
@@ -77,6 +87,9 @@ signals:
     void mousePressed(Qt::MouseButton button, int x, int y);
     void mouseMoved(int x, int y);
     void mouseReleased(Qt::MouseButton button, int x, int y);
+    // The picture was replaced as a whole: set, pasted over or put back by
+    // an undo.
+    void pictureReplaced();
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -98,6 +111,7 @@ private:
     bool autoSize_ = false;
     bool leftCaptured_ = false;
     bool pressNoted_ = false;
+    bool changed_ = false;
     QPointF pressGlobal_;
     QPointF pressWindowPos_;
     QString toolName_;

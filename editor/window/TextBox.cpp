@@ -1,22 +1,26 @@
 // The text boxes of the rig and map text tools: a borderless edit placed on
-// the surface panel just above the press point, hidden (zero size) otherwise.
+// the surface's sheet (the surface panel as it lies under the scrolled view)
+// just above the press point, hidden (zero size) otherwise.
 #include <QLineEdit>
 #include <algorithm>
 
 #include "editor/Main.h"
 #include "editor/window/Controls.h"
 #include "editor/window/Cursors.h"
+#include "editor/window/SurfaceView.h"
 
 void TForm_Main::OpenTextBox(QLineEdit* box, int X, int Y) {
-    if (box->parentWidget() != Panel_Image) box->setParent(Panel_Image);
-    // Panel coordinates: the box's left edge lines up with the press point,
-    // its top edge lies about 10 pixels above it. Near an edge it is moved
-    // in, to lie whole on the part of the surface that can be seen (the
-    // palette covers the panel's right end): what is typed stays in view,
-    // and the text is drawn where it was seen (the drag's anchor moves with
-    // the box).
+    // On the sheet the box moves with the picture when the view scrolls.
+    QWidget* sheet = Scroll_Image->Sheet();
+    if (box->parentWidget() != sheet) box->setParent(sheet);
+    // Sheet coordinates (the panel's, unscrolled): the box's left edge lines
+    // up with the press point, its top edge lies about 10 pixels above it.
+    // Near an edge it is moved in, to lie whole on the part of the surface
+    // that can be seen (inside the view, which the palette does not cover):
+    // what is typed stays in view, and the text is drawn where it was seen
+    // (the drag's anchor moves with the box).
     QRect r(X + 6, Y - 4, 150, 15);
-    const QRect seen = Image1->geometry() & QRect(0, 0, Panel_Shikake->x() - Panel_Image->x(), Panel_Image->height());
+    const QRect seen = Image1->geometry() & Scroll_Image->SeenRect();
     if (!seen.isEmpty()) {
         r.moveRight(std::min(r.right(), seen.right()));
         r.moveLeft(std::max(r.left(), seen.left()));

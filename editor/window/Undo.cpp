@@ -7,6 +7,8 @@
 #include "editor/Main.h"
 #include "editor/window/Controls.h"
 #include "editor/window/Cursors.h"
+#include "editor/window/Surface.h"
+#include "platform/imaging/PictureFile.h"
 
 void TForm_Main::TakeUndoSnapshot() {
     if (FUndoState == kNoSnapshot) {
@@ -40,4 +42,8 @@ void TForm_Main::ResetUndo() {
     FUndoState = kNoSnapshot;
     Btn_Undo_1->setEnabled(false);
     Btn_Undo_2->setEnabled(false);
+    // Called where the surface has just become blank (clear, mode switch):
+    // nothing refers to a large picture any more, and the memory kept for
+    // the next one goes back to the system.
+    platform::ReleasePictureMemory();
 }

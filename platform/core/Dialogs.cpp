@@ -41,6 +41,8 @@ int ShowMessageBox(const MessageBoxRequest& request, QWidget* parent) {
                               ? static_cast<size_t>(request.defaultButton)
                               : 0;
     box.setDefaultButton(static_cast<QPushButton*>(made[chosen]));
+    if (request.escapeButton >= 0 && static_cast<size_t>(request.escapeButton) < made.size())
+        box.setEscapeButton(made[static_cast<size_t>(request.escapeButton)]);
     box.exec();
     for (size_t i = 0; i < made.size(); ++i)
         if (box.clickedButton() == made[i]) return static_cast<int>(i);

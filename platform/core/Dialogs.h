@@ -19,6 +19,7 @@ struct MessageBoxRequest {
     QString detail;         // a second, smaller paragraph (e.g. a library's own text)
     QStringList buttons;    // button texts
     int defaultButton = 0;  // the one that Return presses
+    int escapeButton = -1;  // the one that Escape and the box's close button choose (-1: Qt's guess)
 };
 
 // Shows the box and returns the index of the button chosen (-1 when closed).

@@ -2,6 +2,7 @@
 
 #include <QImageReader>
 #include <cstdlib>
+#include <malloc.h>
 #include <mutex>
 #include <sys/mman.h>
 
@@ -85,6 +86,19 @@ public:
         std::free(stale);
     }
 
+    // Frees the kept blocks.
+    static void Release() {
+        void* stale[kSpares] = {};
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            for (size_t i = 0; i < kSpares; ++i) {
+                stale[i] = spares_[i].memory;
+                spares_[i] = {};
+            }
+        }
+        for (void* p : stale) std::free(p);
+    }
+
 private:
     static size_t Rounded(size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
     static inline std::mutex mutex_;
@@ -117,6 +131,11 @@ QImage NewPictureImage(int width, int height) {
         delete block;
     }
     return image;
+}
+
+void ReleasePictureMemory() {
+    LargeBlocks::Release();
+    malloc_trim(0);
 }
 
 void AllowLargePictureReads() {

@@ -12,6 +12,11 @@ namespace platform {
 // go is kept for the next (see PictureMemory.cpp).
 QImage NewPictureImage(int width, int height);
 
+// Gives the memory kept for the next large picture back to the system, and
+// the allocator's free memory with it. For when no picture in use is large
+// any more (the next large picture then costs fresh memory).
+void ReleasePictureMemory();
+
 // Qt refuses to read images above its allocation limit (128 MB by default,
 // about 5,800 x 5,800 pixels), far below the pictures we accept. Raises it to
 // fit the largest accepted picture. The editor's window calls it when it is

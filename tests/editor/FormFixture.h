@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,6 +18,7 @@
 #include "editor/Main.h"
 #include "editor/window/Controls.h"
 #include "editor/window/Cursors.h"
+#include "editor/window/PictureIO.h"
 #include "editor/window/Surface.h"
 #include "platform/core/Application.h"
 #include "platform/core/Dialogs.h"
@@ -28,8 +30,10 @@ protected:
         platform::Application::SetTitle(QStringLiteral("仕掛けエディター"));
         platform::SetMessageBoxHook([this](const platform::MessageBoxRequest& r) {
             boxes.push_back(r);
-            return 0;
+            return r.text == QStringLiteral("変更を保存しますか？") ? saveAnswer : 0;
         });
+        // A picture dialog that no test answers is cancelled, not waited for.
+        editor::SetPictureDialogHook([](QFileDialog* d) { d->reject(); });
         form = std::make_unique<TForm_Main>();
         form->show();
         QApplication::processEvents();
@@ -38,6 +42,7 @@ protected:
     void TearDown() override {
         form.reset();
         platform::SetMessageBoxHook({});
+        editor::SetPictureDialogHook({});
         editor::Screen::SetCursor(editor::crDefault);
     }
 
@@ -82,6 +87,9 @@ protected:
     }
 
     std::vector<platform::MessageBoxRequest> boxes;
+    // The answer to "変更を保存しますか？" (0 はい, 1 いいえ, 2 キャンセル):
+    // いいえ, so that closing and switching go on as they always did.
+    int saveAnswer = 1;
     std::unique_ptr<TForm_Main> form;
 
 private:

@@ -100,7 +100,10 @@ TEST_F(ModeSwitchTest, ToPointMapModeGivesABlankPictureTheMapPaletteAndNoUndo) {
     EXPECT_EQ(form->Label_Size->text(), QStringLiteral("BitMapのサイズ　500 * 500"));
 
     ExpectUndoReset();
-    EXPECT_EQ(form->FUndoCurrent.ToImage(), streamBefore);  // the snapshots are left as they were
+    // The snapshots of the old picture can never be put back: they go with
+    // it, and a large picture's memory with them.
+    EXPECT_TRUE(form->FUndoCurrent.IsEmpty());
+    EXPECT_TRUE(form->FUndoPrevious.IsEmpty());
 
     EXPECT_EQ(form->R_Group1->ItemIndex(), 0);
     EXPECT_FALSE(form->R_Group2->isEnabled());

@@ -96,7 +96,7 @@ TEST_F(PartsSetTest, TextBoxOpensAtThePressAndEnterDrawsTheText) {
     Press(100, 150);
     Release(100, 150);
     EXPECT_EQ(form->FDrag.Anchor, (platform::TPoint{100, 150}));
-    EXPECT_EQ(form->Edit_Y->parentWidget(), form->Panel_Image);
+    EXPECT_EQ(form->Edit_Y->parentWidget(), Surface()->parentWidget());
     EXPECT_EQ(form->Edit_Y->geometry(), QRect(106, 146, 150, 15));
     EXPECT_TRUE(form->Edit_Y->isVisible());
     EXPECT_TRUE(form->Edit_Y->text().isEmpty());

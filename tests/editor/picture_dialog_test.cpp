@@ -19,6 +19,8 @@ class PictureDialogTest : public FormFixture {
 protected:
     void SetUp() override {
         FormFixture::SetUp();
+        // The real dialogs here.
+        editor::SetPictureDialogHook({});
         ASSERT_TRUE(dir.isValid());
         QImage picture(40, 30, QImage::Format_RGB32);
         picture.fill(Qt::red);

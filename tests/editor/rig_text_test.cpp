@@ -41,7 +41,8 @@ TEST_F(RigText, PressOpensTheBoxAtThePressPoint) {
     Press(100, 100);
     QLineEdit* box = form->Edit_X;
     EXPECT_EQ(form->FDrag.Anchor, (TPoint{100, 100}));
-    EXPECT_EQ(box->parentWidget(), form->Panel_Image);
+    // On the surface's sheet, which scrolls with the picture.
+    EXPECT_EQ(box->parentWidget(), Surface()->parentWidget());
     EXPECT_EQ(box->geometry(), QRect(106, 96, 150, 15));
     EXPECT_EQ(box->geometry().topLeft() - Surface()->pos(), QPoint(100, 90));
     EXPECT_TRUE(box->isVisible());
