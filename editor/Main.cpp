@@ -150,11 +150,21 @@ TForm_Main::TForm_Main(QWidget* parent) : QWidget(parent) {
     setWindowIcon(editor::AppIcon());
 
     WireEvents();
-    editor::InstallDesktopIntegration(this);
+    const editor::ButtonShortcut shortcuts[] = {
+        {Btn_Undo_1, Qt::CTRL | Qt::Key_Z, QStringLiteral("戻る")},
+        {Btn_File, Qt::CTRL | Qt::Key_S, QStringLiteral("ファイルに保存")},
+        {Button4, Qt::CTRL | Qt::Key_O, QStringLiteral("ファイルから読込")},
+        {Btn_Clip, Qt::CTRL | Qt::Key_C, QStringLiteral("クリップボードへコピー")},
+        {Btn_ClipBord, Qt::CTRL | Qt::Key_V, QStringLiteral("クリップボードから貼り付け")},
+    };
+    editor::InstallDesktopIntegration(this, *this, shortcuts);
+    Btn_Undo_2->setToolTip(Btn_Undo_1->toolTip());
     platform::Application::Guard([this]() { FormCreate(); });
 }
 
 TForm_Main::~TForm_Main() { FormDestroy(); }
+
+QWidget* TForm_Main::PictureSurface() { return Image1; }
 
 TSpeedButton* TForm_Main::RigButton(int code) const {
     return code >= 0 && code < static_cast<int>(rigButtons_.size()) ? rigButtons_[static_cast<size_t>(code)] : nullptr;

@@ -18,13 +18,17 @@
 //   window/Cursors.*         the screen-cursor registry and the cursor
 //                            pictures
 //   window/Undo.cpp          single-step undo
-//   window/PictureIO.*       save, copy, paste, load, clear; picture dialogs
+//   window/PictureCommands.cpp  save, copy, paste, load, clear
+//   window/PictureIO.*       the picture dialogs and what the picture
+//                            commands share (save targets, failure texts,
+//                            what the clipboard offers)
 //   window/TextBox.cpp       the text boxes of both modes
 //   window/VersionInfo.*     the version block's text
 //   window/Accessibility.cpp the controls' accessible names, the surface's
 //                            description, the palette behind kept hidden
 //   window/DesktopIntegration.*  opening a picture from the command line or
-//                            a drop, and the buttons' keyboard shortcuts
+//                            a drop, and the buttons' keyboard shortcuts,
+//                            through what the window offers them
 //   window/Dispatch.cpp      the surface's pointer handlers: the router
 //                            to the chosen tool, the tools' environment
 //   window/MapPalette.cpp    mode switch and point-map palette
@@ -59,6 +63,7 @@
 
 #include "editor/map/Breakwater.h"
 #include "editor/tools/Tool.h"
+#include "editor/window/DesktopIntegration.h"
 #include "platform/imaging/Snapshot.h"
 #include "platform/imaging/Types.h"
 #include "ui_Main.h"
@@ -78,7 +83,7 @@ using platform::TPoint;
 // Controls, handlers and state fields are public: the handlers are split
 // across the files listed above, and the tests drive the window as a user
 // would and read its state.
-class TForm_Main : public QWidget, public Ui::TForm_Main, public editor::ToolEnvironment {
+class TForm_Main : public QWidget, public Ui::TForm_Main, public editor::ToolEnvironment, public editor::PictureWindow {
     Q_OBJECT
 
 public:
@@ -149,7 +154,8 @@ public:
     void Button4Click();
     // Button4Click for a path already chosen (also the command line and a
     // dropped file). True when the picture was loaded.
-    bool LoadPictureFile(const QString& path);
+    bool LoadPictureFile(const QString& path) override;
+    QWidget* PictureSurface() override;
     void Button_ClearClick();
     // "BitMapのサイズ　" + width + " * " + height of the surface's picture.
     void RefreshSizeLabel();

@@ -14,13 +14,9 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "editor/Main.h"
-#include "editor/window/PictureIO.h"
-#include "editor/window/Surface.h"
 #include "platform/core/Application.h"
 #include "platform/core/Dialogs.h"
 #include "platform/core/Error.h"
-#include "platform/imaging/PictureFile.h"
 
 namespace editor {
 
@@ -29,10 +25,10 @@ namespace {
 // Takes the window's drag and drop events.
 class DropFilter : public QObject {
 public:
-    explicit DropFilter(TForm_Main* form) : QObject(form), form_(form) {}
+    DropFilter(QWidget* window, PictureWindow& pictures) : QObject(window), window_(window), pictures_(pictures) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != form_) return false;
+        if (watched != window_) return false;
         switch (event->type()) {
             case QEvent::DragEnter:
             case QEvent::DragMove: {
@@ -56,11 +52,11 @@ public:
                 e->acceptProposedAction();
                 // Loaded or explained once the drop is over: a box inside the
                 // drop would keep the file manager waiting for its answer.
-                QTimer::singleShot(0, form_, [form = form_, outcome]() {
+                QTimer::singleShot(0, window_, [window = window_, &pictures = pictures_, outcome]() {
                     if (outcome.path)
-                        OpenHandedPicture(*form, *outcome.path);
+                        OpenHandedPicture(pictures, *outcome.path);
                     else
-                        platform::ShowMessage(outcome.refusal, form);
+                        platform::ShowMessage(outcome.refusal, window);
                 });
                 return true;
             }
@@ -69,14 +65,15 @@ public:
     }
 
 private:
-    TForm_Main* form_;
+    QWidget* window_;
+    PictureWindow& pictures_;
 };
 
 // A shortcut for `button`: a click of it, as long as no text box has the
 // keyboard (there the keys belong to the text). A disabled button ignores the
 // click, so Ctrl+Z does nothing while undo is not possible.
-void AddShortcut(TForm_Main* form, QPushButton* button, QKeyCombination keys, const QString& hint) {
-    auto* shortcut = new QShortcut(QKeySequence(keys), form);
+void AddShortcut(QWidget* window, QPushButton* button, QKeyCombination keys, const QString& hint) {
+    auto* shortcut = new QShortcut(QKeySequence(keys), window);
     shortcut->setContext(Qt::WindowShortcut);
     QObject::connect(shortcut, &QShortcut::activated, button, [button]() {
         if (qobject_cast<QLineEdit*>(QApplication::focusWidget())) return;
@@ -89,18 +86,12 @@ void AddShortcut(TForm_Main* form, QPushButton* button, QKeyCombination keys, co
 
 }  // namespace
 
-void InstallDesktopIntegration(TForm_Main* form) {
-    form->setAcceptDrops(true);
+void InstallDesktopIntegration(QWidget* window, PictureWindow& pictures, std::span<const ButtonShortcut> shortcuts) {
+    window->setAcceptDrops(true);
     // Text boxes would take a dropped file as text; the window takes it.
-    for (QLineEdit* box : form->findChildren<QLineEdit*>()) box->setAcceptDrops(false);
-    form->installEventFilter(new DropFilter(form));
-
-    AddShortcut(form, form->Btn_Undo_1, Qt::CTRL | Qt::Key_Z, QStringLiteral("戻る"));
-    AddShortcut(form, form->Btn_File, Qt::CTRL | Qt::Key_S, QStringLiteral("ファイルに保存"));
-    AddShortcut(form, form->Button4, Qt::CTRL | Qt::Key_O, QStringLiteral("ファイルから読込"));
-    AddShortcut(form, form->Btn_Clip, Qt::CTRL | Qt::Key_C, QStringLiteral("クリップボードへコピー"));
-    AddShortcut(form, form->Btn_ClipBord, Qt::CTRL | Qt::Key_V, QStringLiteral("クリップボードから貼り付け"));
-    form->Btn_Undo_2->setToolTip(form->Btn_Undo_1->toolTip());
+    for (QLineEdit* box : window->findChildren<QLineEdit*>()) box->setAcceptDrops(false);
+    window->installEventFilter(new DropFilter(window, pictures));
+    for (const ButtonShortcut& s : shortcuts) AddShortcut(window, s.button, s.keys, s.hint);
 }
 
 std::optional<QString> PicturePathFromArguments(const QStringList& arguments) {
@@ -117,15 +108,15 @@ std::optional<QString> PicturePathFromArguments(const QStringList& arguments) {
     return std::nullopt;
 }
 
-void OpenHandedPicture(TForm_Main& form, const QString& path) {
+void OpenHandedPicture(PictureWindow& window, const QString& path) {
     bool loaded = false;
-    platform::Application::Guard([&]() { loaded = form.LoadPictureFile(path); });
+    platform::Application::Guard([&]() { loaded = window.LoadPictureFile(path); });
     // The mode button has the keyboard at start, and Space or Return on it
     // would blank the picture just opened: the surface takes the keyboard.
-    if (loaded) form.Image1->setFocus(Qt::OtherFocusReason);
+    if (loaded) window.PictureSurface()->setFocus(Qt::OtherFocusReason);
 }
 
-void OpenPictureAtStart(TForm_Main& form, const QString& path) { OpenHandedPicture(form, path); }
+void OpenPictureAtStart(PictureWindow& window, const QString& path) { OpenHandedPicture(window, path); }
 
 DropOutcome DroppedFiles(const QMimeData* data) {
     if (!data || !data->hasUrls()) return {};
