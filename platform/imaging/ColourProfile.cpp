@@ -1,15 +1,17 @@
 #include "platform/imaging/ColourProfile.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <system_error>
 #include <utility>
 #include <vector>
 
-#include <immintrin.h>
+#include <emmintrin.h>
 #include <lcms2.h>
 
 static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "TYPE_BGRA_8 matches Format_RGB32 only on little-endian machines");
@@ -21,61 +23,61 @@ namespace {
 // A matrix-shaper profile's way to sRGB as plain arithmetic: each channel
 // through its curve to linear light, the 3 x 3 matrix from the profile's
 // primaries to sRGB's, sRGB's curve back by a table. The same colours as
-// Little CMS gives (checked when it is made), at a fraction of the cost;
-// eight pixels at a time where the processor has AVX2.
+// Little CMS gives (checked when it is made), at a fraction of the cost.
+//
+// A pixel costs three table reads to linear light, each giving its
+// channel's share of all three sRGB channels (a column of the matrix, times
+// the channel's light), two additions of four floats, and three reads of
+// the encoding table. That table is indexed by the bits of the float
+// itself: its exponent and top mantissa bits step through linear light in
+// equal ratios, finely near black where sRGB's curve is steep, so that a
+// few kilobytes suffice and stay in the first-level cache. No gathers:
+// they are slow on many processors.
 struct MatrixShaper {
-    float toLinear[3][256];
-    float matrix[3][3];
-    static constexpr int kSteps = 65535;  // linear light in this many steps
-    // Three bytes more, so that a 4-byte read at the last step stays inside.
-    std::vector<uint8_t> encode = std::vector<uint8_t>(kSteps + 4);
+    // Per channel and level: its share of (blue, green, red, -) in linear
+    // light, the order of a Format_RGB32 pixel's bytes.
+    alignas(16) float shares[3][256][4];
+
+    static constexpr int kOctaves = 13;       // from 2^-13 (below which sRGB gives 0) to 1
+    static constexpr int kMantissaBits = 9;   // a step within an octave: 1/512 of it
+    static constexpr int kShift = 23 - kMantissaBits;
+    static constexpr float kLowest = 1.0f / (1 << kOctaves);
+    static constexpr int kFirst = int(std::bit_cast<uint32_t>(kLowest) >> kShift);
+    static constexpr int kEntries = (kOctaves << kMantissaBits) + 1;  // the last one is 1.0
+    uint8_t encode[kEntries];
+
+    MatrixShaper(const float toLinear[3][256], const float matrix[3][3]) {
+        for (int c = 0; c < 3; ++c)
+            for (int v = 0; v < 256; ++v) {
+                for (int out = 0; out < 3; ++out) shares[c][v][out] = matrix[2 - out][c] * toLinear[c][v];
+                shares[c][v][3] = 0;
+            }
+        // Each entry holds sRGB's level for the middle of its step.
+        for (int i = 0; i < kEntries; ++i) {
+            const uint32_t bits = uint32_t(kFirst + i) << kShift;
+            const double from = std::bit_cast<float>(bits), to = std::bit_cast<float>(bits + (1u << kShift));
+            const double l = i == 0 ? 0 : i == kEntries - 1 ? 1 : (from + to) / 2;
+            const double v = l <= 0.0031308 ? l * 12.92 : 1.055 * std::pow(l, 1 / 2.4) - 0.055;
+            encode[i] = uint8_t(std::clamp(std::lround(v * 255), 0L, 255L));
+        }
+    }
 
     void Convert(uchar* row, int width) const {
-        static const bool wide = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-        const int done = wide ? ConvertEights(row, width) : 0;
-        ConvertOneByOne(row + 4 * done, width - done);
-    }
-
-    void ConvertOneByOne(uchar* row, int width) const {
-        const uint8_t* enc = encode.data();
-        const auto index = [](float v) { return static_cast<int>(std::clamp(v, 0.f, 1.f) * float(kSteps) + 0.5f); };
         auto* p = reinterpret_cast<uint32_t*>(row);
+        const __m128 lowest = _mm_set1_ps(kLowest), one = _mm_set1_ps(1.f);
+        const __m128i first = _mm_set1_epi32(kFirst);
         for (int x = 0; x < width; ++x) {
             const uint32_t px = p[x];
-            const float r = toLinear[0][px >> 16 & 0xFF], g = toLinear[1][px >> 8 & 0xFF], b = toLinear[2][px & 0xFF];
-            const float R = matrix[0][0] * r + matrix[0][1] * g + matrix[0][2] * b;
-            const float G = matrix[1][0] * r + matrix[1][1] * g + matrix[1][2] * b;
-            const float B = matrix[2][0] * r + matrix[2][1] * g + matrix[2][2] * b;
-            p[x] = 0xFF000000u | uint32_t(enc[index(R)]) << 16 | uint32_t(enc[index(G)]) << 8 | enc[index(B)];
+            __m128 v = _mm_add_ps(_mm_add_ps(_mm_load_ps(shares[0][px >> 16 & 0xFF]), _mm_load_ps(shares[1][px >> 8 & 0xFF])),
+                                  _mm_load_ps(shares[2][px & 0xFF]));
+            // Out of gamut and below the first step: clamped (a NaN to the lowest).
+            v = _mm_min_ps(_mm_max_ps(v, lowest), one);
+            const __m128i at = _mm_sub_epi32(_mm_srli_epi32(_mm_castps_si128(v), kShift), first);
+            // Blue, green and red's entries as three 16-bit numbers.
+            const auto i = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_packs_epi32(at, at)));
+            p[x] = 0xFF000000u | uint32_t(encode[i >> 32 & 0xFFFF]) << 16 | uint32_t(encode[i >> 16 & 0xFFFF]) << 8 |
+                   encode[i & 0xFFFF];
         }
-    }
-
-    // The whole eights of the row; returns how many pixels it converted.
-    __attribute__((target("avx2,fma"))) int ConvertEights(uchar* row, int width) const {
-        const auto* enc = reinterpret_cast<const int*>(encode.data());
-        auto* p = reinterpret_cast<uint32_t*>(row);
-        const __m256i byte = _mm256_set1_epi32(0xFF);
-        const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.f), steps = _mm256_set1_ps(float(kSteps)),
-                     half = _mm256_set1_ps(0.5f);
-        int x = 0;
-        for (; x + 8 <= width; x += 8) {
-            const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + x));
-            const __m256 r = _mm256_i32gather_ps(toLinear[0], _mm256_and_si256(_mm256_srli_epi32(px, 16), byte), 4);
-            const __m256 g = _mm256_i32gather_ps(toLinear[1], _mm256_and_si256(_mm256_srli_epi32(px, 8), byte), 4);
-            const __m256 b = _mm256_i32gather_ps(toLinear[2], _mm256_and_si256(px, byte), 4);
-            __m256i out = _mm256_set1_epi32(int(0xFF000000u));
-            for (int c = 0; c < 3; ++c) {
-                __m256 v = _mm256_mul_ps(_mm256_set1_ps(matrix[c][2]), b);
-                v = _mm256_fmadd_ps(_mm256_set1_ps(matrix[c][1]), g, v);
-                v = _mm256_fmadd_ps(_mm256_set1_ps(matrix[c][0]), r, v);
-                v = _mm256_min_ps(_mm256_max_ps(v, zero), one);
-                const __m256i at = _mm256_cvttps_epi32(_mm256_fmadd_ps(v, steps, half));
-                const __m256i level = _mm256_and_si256(_mm256_i32gather_epi32(enc, at, 1), byte);
-                out = _mm256_or_si256(out, _mm256_slli_epi32(level, 16 - 8 * c));
-            }
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + x), out);
-        }
-        return x;
     }
 };
 
@@ -178,22 +180,18 @@ std::unique_ptr<MatrixShaper> MakeMatrixShaper(cmsHPROFILE in, cmsHPROFILE srgb,
     if (!cmsIsMatrixShaper(in) || cmsGetColorSpace(in) != cmsSigRgbData) return nullptr;
     double from[3][3], to[3][3], toInverse[3][3];
     if (!Colorants(in, from) || !Colorants(srgb, to) || !Inverted(to, toInverse)) return nullptr;
-    auto fast = std::make_unique<MatrixShaper>();
+    float toLinear[3][256], matrix[3][3];
     const cmsTagSignature curves[3] = {cmsSigRedTRCTag, cmsSigGreenTRCTag, cmsSigBlueTRCTag};
     for (int c = 0; c < 3; ++c) {
         const auto* curve = static_cast<const cmsToneCurve*>(cmsReadTag(in, curves[c]));
         if (!curve) return nullptr;
-        for (int v = 0; v < 256; ++v) fast->toLinear[c][v] = cmsEvalToneCurveFloat(curve, v / 255.f);
+        for (int v = 0; v < 256; ++v) toLinear[c][v] = cmsEvalToneCurveFloat(curve, v / 255.f);
     }
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
-            fast->matrix[i][j] =
+            matrix[i][j] =
                 float(toInverse[i][0] * from[0][j] + toInverse[i][1] * from[1][j] + toInverse[i][2] * from[2][j]);
-    for (int i = 0; i <= MatrixShaper::kSteps; ++i) {
-        const double l = double(i) / MatrixShaper::kSteps;
-        const double v = l <= 0.0031308 ? l * 12.92 : 1.055 * std::pow(l, 1 / 2.4) - 0.055;
-        fast->encode[size_t(i)] = uint8_t(std::clamp(std::lround(v * 255), 0L, 255L));
-    }
+    auto fast = std::make_unique<MatrixShaper>(toLinear, matrix);
     // Checked against Little CMS on a lattice and every level of each axis.
     std::vector<uint32_t> in8;
     for (uint32_t v = 0; v < 256; ++v)
@@ -370,6 +368,68 @@ void ColourConversion::ConvertCmykRow(const uchar* cmyk, uchar* out, int width) 
     if (!transform_ || !transform_->cmyk || width < 1) return;
     cmsDoTransform(transform_->handle, cmyk, out, static_cast<cmsUInt32Number>(width));
     for (int x = 0; x < width; ++x) out[4 * x + 3] = 0xFF;
+}
+
+RowConversion::RowConversion(const ColourConversion& colours, uchar* bits, qsizetype bytesPerLine, int width,
+                             int height, bool mayUseThread)
+    : colours_(colours), bits_(bits), bytesPerLine_(bytesPerLine), width_(width), height_(height) {
+    if (!colours_.Converts() || colours_.FromCmyk() || !mayUseThread || int64_t(width) * height < kThreadPixels ||
+        std::thread::hardware_concurrency() < 2)
+        return;
+    try {
+        worker_ = std::thread([this] { Work(); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the rows are converted as they come.
+    }
+}
+
+RowConversion::~RowConversion() { Stop(); }
+
+void RowConversion::Convert(int from, int to) const {
+    colours_.ConvertRows(bits_ + qsizetype(from) * bytesPerLine_, bytesPerLine_, width_, to - from);
+}
+
+void RowConversion::RowsDecoded(int rows) {
+    rows = std::min(rows, height_);
+    if (rows <= handedOver_) return;
+    if (!worker_.joinable()) {
+        Convert(handedOver_, rows);
+        handedOver_ = rows;
+        return;
+    }
+    if (rows - handedOver_ < kBandRows && rows < height_) return;
+    handedOver_ = rows;
+    decoded_.store(rows, std::memory_order_release);
+    decoded_.notify_one();
+}
+
+void RowConversion::Finish() {
+    RowsDecoded(height_);
+    // The thread ends by itself once it has converted the last row.
+    if (worker_.joinable()) worker_.join();
+}
+
+void RowConversion::Stop() {
+    if (!worker_.joinable()) return;
+    decoded_.store(kStop, std::memory_order_release);
+    decoded_.notify_one();
+    worker_.join();
+}
+
+void RowConversion::Work() {
+    int done = 0;
+    while (done < height_) {
+        int ready = decoded_.load(std::memory_order_acquire);
+        while (ready == done) {
+            decoded_.wait(ready, std::memory_order_acquire);
+            ready = decoded_.load(std::memory_order_acquire);
+        }
+        if (ready == kStop) return;
+        // A band at a time, so that a stop is seen soon.
+        const int to = std::min(ready, done + kBandRows);
+        Convert(done, to);
+        done = to;
+    }
 }
 
 }  // namespace platform

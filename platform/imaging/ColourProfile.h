@@ -17,7 +17,9 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <atomic>
 #include <memory>
+#include <thread>
 
 namespace platform {
 
@@ -76,6 +78,52 @@ public:
 private:
     explicit ColourConversion(std::shared_ptr<const Transform> t) : transform_(std::move(t)) {}
     std::shared_ptr<const Transform> transform_;
+};
+
+// The conversion of a picture's rows while its decoder goes on with the
+// next ones. A decoder hands over the rows it has finished (RowsDecoded);
+// for a large picture on a machine with more than one processor a thread of
+// its own converts them in place, band by band, else they are converted at
+// once, while still in the cache. Finish waits until every row is converted;
+// a decoder that fails stops the thread by destroying this object, which
+// must therefore go before the rows it converts do. One decoder thread calls
+// the members; the rows handed over are not touched by it again.
+class RowConversion {
+public:
+    // Pictures of at least this many pixels are converted on a thread.
+    static constexpr int64_t kThreadPixels = int64_t(1) << 21;
+
+    RowConversion(const ColourConversion& colours, uchar* bits, qsizetype bytesPerLine, int width, int height,
+                  bool mayUseThread = true);
+    ~RowConversion();
+    RowConversion(const RowConversion&) = delete;
+    RowConversion& operator=(const RowConversion&) = delete;
+
+    // Rows 0 to `rows` - 1 are decoded and will not change.
+    void RowsDecoded(int rows);
+    // Every row decoded; returns once all are converted.
+    void Finish();
+    // True while a thread converts (for tests).
+    bool Threaded() const { return worker_.joinable(); }
+
+private:
+    void Work();
+    void Convert(int from, int to) const;
+    void Stop();
+
+    // Handed over to the thread: the rows decoded, or kStop.
+    static constexpr int kStop = -1;
+    // Rows handed over at a time: fewer wake-ups than one per scanline call,
+    // small enough for the thread to follow closely.
+    static constexpr int kBandRows = 16;
+
+    ColourConversion colours_;
+    uchar* bits_;
+    qsizetype bytesPerLine_;
+    int width_, height_;
+    int handedOver_ = 0;  // rows handed over (or converted, without a thread)
+    std::atomic<int> decoded_{0};
+    std::thread worker_;
 };
 
 }  // namespace platform
