@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -11,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include <emmintrin.h>
+#include <immintrin.h>
 #include <lcms2.h>
 
 static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "TYPE_BGRA_8 matches Format_RGB32 only on little-endian machines");
@@ -20,19 +21,58 @@ namespace platform {
 
 namespace {
 
+// A least-squares cubic through the points (x, y): c[0] + c[1] x + c[2] x² + c[3] x³.
+void FitCubic(const std::vector<double>& x, const std::vector<double>& y, double c[4]) {
+    double a[4][5] = {};
+    for (size_t i = 0; i < x.size(); ++i) {
+        const double p[4] = {1, x[i], x[i] * x[i], x[i] * x[i] * x[i]};
+        for (int r = 0; r < 4; ++r) {
+            for (int k = 0; k < 4; ++k) a[r][k] += p[r] * p[k];
+            a[r][4] += p[r] * y[i];
+        }
+    }
+    for (int col = 0; col < 4; ++col) {
+        int pivot = col;
+        for (int r = col + 1; r < 4; ++r)
+            if (std::abs(a[r][col]) > std::abs(a[pivot][col])) pivot = r;
+        std::swap(a[col], a[pivot]);
+        for (int r = 0; r < 4; ++r) {
+            if (r == col || a[col][col] == 0) continue;
+            const double f = a[r][col] / a[col][col];
+            for (int k = col; k < 5; ++k) a[r][k] -= f * a[col][k];
+        }
+    }
+    for (int r = 0; r < 4; ++r) c[r] = a[r][r] != 0 ? a[r][4] / a[r][r] : 0;
+}
+
+double SrgbEncoded(double linear) {
+    return linear <= 0.0031308 ? linear * 12.92 : 1.055 * std::pow(linear, 1 / 2.4) - 0.055;
+}
+
 // A matrix-shaper profile's way to sRGB as plain arithmetic: each channel
 // through its curve to linear light, the 3 x 3 matrix from the profile's
-// primaries to sRGB's, sRGB's curve back by a table. The same colours as
-// Little CMS gives (checked when it is made), at a fraction of the cost.
-//
-// A pixel costs three table reads to linear light, each giving its
-// channel's share of all three sRGB channels (a column of the matrix, times
-// the channel's light), two additions of four floats, and three reads of
-// the encoding table. That table is indexed by the bits of the float
-// itself: its exponent and top mantissa bits step through linear light in
-// equal ratios, finely near black where sRGB's curve is steep, so that a
-// few kilobytes suffice and stay in the first-level cache. No gathers:
+// primaries to sRGB's, sRGB's curve back. The same colours as Little CMS
+// gives (checked when it is made), at a fraction of the cost. No gathers:
 // they are slow on many processors.
+//
+// One pixel at a time (SSE2, every x86-64 processor): three table reads to
+// linear light, each giving its channel's share of all three sRGB channels
+// (a column of the matrix, times the channel's light), two additions of
+// four floats, and three reads of the encoding table. That table is indexed
+// by the bits of the float itself: its exponent and top mantissa bits step
+// through linear light in equal ratios, finely near black where sRGB's curve
+// is steep, so that a few kilobytes suffice and stay in the cache.
+//
+// Sixteen pixels at a time where the processor has AVX-512: no table reads
+// at all. Each curve is a cubic on each stretch, whose four coefficients
+// are picked for all sixteen pixels at once by a permute from registers:
+// the profile's curves by stretches of eight levels (32 of them), sRGB's
+// curve by octaves of linear light, the octave being the float's exponent
+// and the variable its mantissa. About three times the speed of the above.
+// GCC 12 warns inside its own AVX-512 headers (_mm512_undefined_*, GCC bug
+// 105593); the values are never used.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 struct MatrixShaper {
     // Per channel and level: its share of (blue, green, red, -) in linear
     // light, the order of a Format_RGB32 pixel's bytes.
@@ -46,10 +86,20 @@ struct MatrixShaper {
     static constexpr int kEntries = (kOctaves << kMantissaBits) + 1;  // the last one is 1.0
     uint8_t encode[kEntries];
 
-    MatrixShaper(const float toLinear[3][256], const float matrix[3][3]) {
+    // The AVX-512 way: per channel, coefficient and stretch of eight levels
+    // (the level's place in its stretch the variable); per coefficient and
+    // octave, told by the low four bits of the float's exponent (the octaves
+    // from 2^-13 to 1 have exponents 114 to 127), sRGB's level 0-255.
+    alignas(64) float curves[3][4][32];
+    alignas(64) float octaves[4][16];
+    float matrix[3][3];
+    bool wide = false;  // the AVX-512 way is used
+
+    MatrixShaper(const float toLinear[3][256], const float m[3][3]) {
+        std::memcpy(matrix, m, sizeof matrix);
         for (int c = 0; c < 3; ++c)
             for (int v = 0; v < 256; ++v) {
-                for (int out = 0; out < 3; ++out) shares[c][v][out] = matrix[2 - out][c] * toLinear[c][v];
+                for (int out = 0; out < 3; ++out) shares[c][v][out] = m[2 - out][c] * toLinear[c][v];
                 shares[c][v][3] = 0;
             }
         // Each entry holds sRGB's level for the middle of its step.
@@ -57,12 +107,53 @@ struct MatrixShaper {
             const uint32_t bits = uint32_t(kFirst + i) << kShift;
             const double from = std::bit_cast<float>(bits), to = std::bit_cast<float>(bits + (1u << kShift));
             const double l = i == 0 ? 0 : i == kEntries - 1 ? 1 : (from + to) / 2;
-            const double v = l <= 0.0031308 ? l * 12.92 : 1.055 * std::pow(l, 1 / 2.4) - 0.055;
-            encode[i] = uint8_t(std::clamp(std::lround(v * 255), 0L, 255L));
+            encode[i] = uint8_t(std::clamp(std::lround(SrgbEncoded(l) * 255), 0L, 255L));
         }
+        FitCurves(toLinear);
+    }
+
+    // The cubics of the AVX-512 way; `wide` stays false where a curve is not
+    // smooth enough for them (a table with steps in it).
+    void FitCurves(const float toLinear[3][256]) {
+        static const bool available = __builtin_cpu_supports("avx512f");
+        if (!available) return;
+        std::vector<double> x, y;
+        double k[4];
+        for (int c = 0; c < 3; ++c)
+            for (int s = 0; s < 32; ++s) {
+                x.clear(), y.clear();
+                for (int t = 0; t < 8; ++t) x.push_back(t), y.push_back(toLinear[c][8 * s + t]);
+                FitCubic(x, y, k);
+                for (int i = 0; i < 4; ++i) curves[c][i][s] = float(k[i]);
+                for (int t = 0; t < 8; ++t) {
+                    const double got = k[0] + t * (k[1] + t * (k[2] + t * k[3]));
+                    // 1e-5 of light is 0.03 of a level where sRGB's curve is
+                    // steepest (12.92 x 255 levels for all light).
+                    if (std::abs(got - y[size_t(t)]) > 1e-5) return;
+                }
+            }
+        std::memset(octaves, 0, sizeof octaves);
+        for (int e = 127 - kOctaves; e < 127; ++e) {
+            x.clear(), y.clear();
+            for (int i = 0; i <= 256; ++i) {
+                const double m = 1 + i / 256.0;
+                x.push_back(m), y.push_back(255 * SrgbEncoded(std::ldexp(m, e - 127)));
+            }
+            FitCubic(x, y, k);
+            for (int i = 0; i < 4; ++i) octaves[i][e & 15] = float(k[i]);
+        }
+        octaves[0][127 & 15] = 255;  // 1.0 itself, the brightest
+        wide = true;
     }
 
     void Convert(uchar* row, int width) const {
+        if (wide)
+            ConvertSixteens(row, width);
+        else
+            ConvertOneByOne(row, width);
+    }
+
+    void ConvertOneByOne(uchar* row, int width) const {
         auto* p = reinterpret_cast<uint32_t*>(row);
         const __m128 lowest = _mm_set1_ps(kLowest), one = _mm_set1_ps(1.f);
         const __m128i first = _mm_set1_epi32(kFirst);
@@ -79,7 +170,56 @@ struct MatrixShaper {
                    encode[i & 0xFFFF];
         }
     }
+
+    // Entry `at` (its low five bits) of a table of 32 floats, in each lane.
+    __attribute__((target("avx512f"))) static __m512 PickOf32(const float* table, __m512i at) {
+        return _mm512_permutex2var_ps(_mm512_load_ps(table), at, _mm512_load_ps(table + 16));
+    }
+
+    // A channel's levels (0-255 in each 32-bit lane) to linear light.
+    __attribute__((target("avx512f"))) static __m512 ToLinear(const float (*k)[32], __m512i level) {
+        const __m512i stretch = _mm512_srli_epi32(level, 3);
+        const __m512 t = _mm512_cvtepi32_ps(_mm512_and_si512(level, _mm512_set1_epi32(7)));
+        __m512 v = PickOf32(k[3], stretch);
+        for (int i = 2; i >= 0; --i) v = _mm512_fmadd_ps(v, t, PickOf32(k[i], stretch));
+        return v;
+    }
+
+    // Linear light to sRGB's levels, shifted to the channel's place.
+    __attribute__((target("avx512f"))) __m512i Encoded(__m512 l, int shift) const {
+        l = _mm512_min_ps(_mm512_max_ps(l, _mm512_set1_ps(kLowest)), _mm512_set1_ps(1.f));
+        const __m512i bits = _mm512_castps_si512(l);
+        const __m512i octave = _mm512_srli_epi32(bits, 23);  // the permute reads its low four bits
+        // The mantissa as a float from 1 to 2: (bits & mantissa) | exponent of 1.
+        const __m512 m = _mm512_castsi512_ps(
+            _mm512_ternarylogic_epi32(bits, _mm512_set1_epi32(0x007FFFFF), _mm512_set1_epi32(0x3F800000), 0xEA));
+        __m512 v = _mm512_permutexvar_ps(octave, _mm512_load_ps(octaves[3]));
+        for (int i = 2; i >= 0; --i) v = _mm512_fmadd_ps(v, m, _mm512_permutexvar_ps(octave, _mm512_load_ps(octaves[i])));
+        return _mm512_slli_epi32(_mm512_cvtps_epi32(v), shift);
+    }
+
+    __attribute__((target("avx512f"))) void ConvertSixteens(uchar* row, int width) const {
+        auto* p = reinterpret_cast<uint32_t*>(row);
+        const __m512i byte = _mm512_set1_epi32(0xFF);
+        for (int x = 0; x < width; x += 16) {
+            // The last few pixels of the row by a mask, the same way.
+            const __mmask16 lanes = width - x >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << (width - x)) - 1);
+            const __m512i px = _mm512_maskz_loadu_epi32(lanes, p + x);
+            const __m512 r = ToLinear(curves[0], _mm512_and_si512(_mm512_srli_epi32(px, 16), byte));
+            const __m512 g = ToLinear(curves[1], _mm512_and_si512(_mm512_srli_epi32(px, 8), byte));
+            const __m512 b = ToLinear(curves[2], _mm512_and_si512(px, byte));
+            __m512i out = _mm512_set1_epi32(int(0xFF000000u));
+            for (int c = 0; c < 3; ++c) {
+                __m512 v = _mm512_mul_ps(_mm512_set1_ps(matrix[c][2]), b);
+                v = _mm512_fmadd_ps(_mm512_set1_ps(matrix[c][1]), g, v);
+                v = _mm512_fmadd_ps(_mm512_set1_ps(matrix[c][0]), r, v);
+                out = _mm512_or_si512(out, Encoded(v, 16 - 8 * c));
+            }
+            _mm512_mask_storeu_epi32(p + x, lanes, out);
+        }
+    }
 };
+#pragma GCC diagnostic pop
 
 }  // namespace
 
@@ -199,12 +339,22 @@ std::unique_ptr<MatrixShaper> MakeMatrixShaper(cmsHPROFILE in, cmsHPROFILE srgb,
     for (uint32_t r = 0; r < 256; r += 15)
         for (uint32_t g = 0; g < 256; g += 15)
             for (uint32_t b = 0; b < 256; b += 15) in8.push_back(0xFF000000u | r << 16 | g << 8 | b);
-    std::vector<uint32_t> ours = in8, theirs(in8.size(), 0xFF000000u);
-    fast->Convert(reinterpret_cast<uchar*>(ours.data()), static_cast<int>(ours.size()));
+    std::vector<uint32_t> theirs(in8.size(), 0xFF000000u);
     cmsDoTransform(exact, in8.data(), theirs.data(), static_cast<cmsUInt32Number>(in8.size()));
-    for (size_t i = 0; i < in8.size(); ++i)
-        for (int shift : {0, 8, 16})
-            if (std::abs(int(ours[i] >> shift & 0xFF) - int(theirs[i] >> shift & 0xFF)) > 1) return nullptr;
+    const auto near = [&](bool wide) {
+        std::vector<uint32_t> ours = in8;
+        if (wide)
+            fast->ConvertSixteens(reinterpret_cast<uchar*>(ours.data()), static_cast<int>(ours.size()));
+        else
+            fast->ConvertOneByOne(reinterpret_cast<uchar*>(ours.data()), static_cast<int>(ours.size()));
+        for (size_t i = 0; i < in8.size(); ++i)
+            for (int shift : {0, 8, 16})
+                if (std::abs(int(ours[i] >> shift & 0xFF) - int(theirs[i] >> shift & 0xFF)) > 1) return false;
+        return true;
+    };
+    // Each way on its own: a wide way that misses leaves the other.
+    if (fast->wide && !near(true)) fast->wide = false;
+    if (!near(false)) return nullptr;
     return fast;
 }
 
