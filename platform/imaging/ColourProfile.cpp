@@ -521,9 +521,9 @@ void ColourConversion::ConvertCmykRow(const uchar* cmyk, uchar* out, int width) 
 }
 
 RowConversion::RowConversion(const ColourConversion& colours, uchar* bits, qsizetype bytesPerLine, int width,
-                             int height, bool mayUseThread)
+                             int height)
     : colours_(colours), bits_(bits), bytesPerLine_(bytesPerLine), width_(width), height_(height) {
-    if (!colours_.Converts() || colours_.FromCmyk() || !mayUseThread || int64_t(width) * height < kThreadPixels ||
+    if (!colours_.Converts() || colours_.FromCmyk() || int64_t(width) * height < kThreadPixels ||
         std::thread::hardware_concurrency() < 2)
         return;
     try {
@@ -553,10 +553,20 @@ void RowConversion::RowsDecoded(int rows) {
     decoded_.notify_one();
 }
 
+bool RowConversion::Claim(int* from, int* to) {
+    *from = nextBand_.fetch_add(kBandRows, std::memory_order_relaxed);
+    if (*from >= height_) return false;
+    *to = std::min(*from + kBandRows, height_);
+    return true;
+}
+
 void RowConversion::Finish() {
     RowsDecoded(height_);
-    // The thread ends by itself once it has converted the last row.
-    if (worker_.joinable()) worker_.join();
+    if (!worker_.joinable()) return;
+    // The bands the thread has not claimed yet are converted here, beside it.
+    int from, to;
+    while (Claim(&from, &to)) Convert(from, to);
+    worker_.join();
 }
 
 void RowConversion::Stop() {
@@ -567,18 +577,15 @@ void RowConversion::Stop() {
 }
 
 void RowConversion::Work() {
-    int done = 0;
-    while (done < height_) {
+    int from, to;
+    while (Claim(&from, &to)) {
         int ready = decoded_.load(std::memory_order_acquire);
-        while (ready == done) {
+        while (ready != kStop && ready < to) {
             decoded_.wait(ready, std::memory_order_acquire);
             ready = decoded_.load(std::memory_order_acquire);
         }
         if (ready == kStop) return;
-        // A band at a time, so that a stop is seen soon.
-        const int to = std::min(ready, done + kBandRows);
-        Convert(done, to);
-        done = to;
+        Convert(from, to);
     }
 }
 

@@ -84,24 +84,26 @@ private:
 // next ones. A decoder hands over the rows it has finished (RowsDecoded);
 // for a large picture on a machine with more than one processor a thread of
 // its own converts them in place, band by band, else they are converted at
-// once, while still in the cache. Finish waits until every row is converted;
-// a decoder that fails stops the thread by destroying this object, which
-// must therefore go before the rows it converts do. One decoder thread calls
-// the members; the rows handed over are not touched by it again.
+// once, while still in the cache. Finish converts what the thread has not
+// yet begun, beside it, and returns when every row is converted (a thread
+// kept waiting by a busy machine does not hold the picture up); a decoder
+// that fails stops the thread by destroying this object, which must
+// therefore go before the rows it converts do. One decoder thread calls the
+// members; the rows handed over are not touched by it again.
 class RowConversion {
 public:
-    // Pictures of at least this many pixels are converted on a thread.
+    // Pictures of at least this many pixels are converted on a thread;
+    // smaller ones (previews among them) as their rows come.
     static constexpr int64_t kThreadPixels = int64_t(1) << 21;
 
-    RowConversion(const ColourConversion& colours, uchar* bits, qsizetype bytesPerLine, int width, int height,
-                  bool mayUseThread = true);
+    RowConversion(const ColourConversion& colours, uchar* bits, qsizetype bytesPerLine, int width, int height);
     ~RowConversion();
     RowConversion(const RowConversion&) = delete;
     RowConversion& operator=(const RowConversion&) = delete;
 
     // Rows 0 to `rows` - 1 are decoded and will not change.
     void RowsDecoded(int rows);
-    // Every row decoded; returns once all are converted.
+    // Every row decoded; converts what is left and returns once all are.
     void Finish();
     // True while a thread converts (for tests).
     bool Threaded() const { return worker_.joinable(); }
@@ -109,12 +111,15 @@ public:
 private:
     void Work();
     void Convert(int from, int to) const;
+    // Claims the next band of rows to convert; false when none is left.
+    bool Claim(int* from, int* to);
     void Stop();
 
     // Handed over to the thread: the rows decoded, or kStop.
     static constexpr int kStop = -1;
-    // Rows handed over at a time: fewer wake-ups than one per scanline call,
-    // small enough for the thread to follow closely.
+    // Rows handed over and converted at a time: a band of a 4000-pixel
+    // picture is a quarter of a megabyte, still in the cache when the
+    // thread gets it.
     static constexpr int kBandRows = 16;
 
     ColourConversion colours_;
@@ -123,6 +128,7 @@ private:
     int width_, height_;
     int handedOver_ = 0;  // rows handed over (or converted, without a thread)
     std::atomic<int> decoded_{0};
+    std::atomic<int> nextBand_{0};  // the first row of the band to be claimed next
     std::thread worker_;
 };
 
