@@ -21,29 +21,32 @@ namespace platform {
 
 namespace {
 
-// A least-squares cubic through the points (x, y): c[0] + c[1] x + c[2] x² + c[3] x³.
-void FitCubic(const std::vector<double>& x, const std::vector<double>& y, double c[4]) {
+// The least-squares polynomial of `terms` coefficients (at most 4) through
+// the points (x, y): c[0] + c[1] x + c[2] x² + ...
+void FitPolynomial(const std::vector<double>& x, const std::vector<double>& y, int terms, double c[4]) {
     double a[4][5] = {};
     for (size_t i = 0; i < x.size(); ++i) {
         const double p[4] = {1, x[i], x[i] * x[i], x[i] * x[i] * x[i]};
-        for (int r = 0; r < 4; ++r) {
-            for (int k = 0; k < 4; ++k) a[r][k] += p[r] * p[k];
+        for (int r = 0; r < terms; ++r) {
+            for (int k = 0; k < terms; ++k) a[r][k] += p[r] * p[k];
             a[r][4] += p[r] * y[i];
         }
     }
-    for (int col = 0; col < 4; ++col) {
+    for (int col = 0; col < terms; ++col) {
         int pivot = col;
-        for (int r = col + 1; r < 4; ++r)
+        for (int r = col + 1; r < terms; ++r)
             if (std::abs(a[r][col]) > std::abs(a[pivot][col])) pivot = r;
         std::swap(a[col], a[pivot]);
-        for (int r = 0; r < 4; ++r) {
+        for (int r = 0; r < terms; ++r) {
             if (r == col || a[col][col] == 0) continue;
             const double f = a[r][col] / a[col][col];
             for (int k = col; k < 5; ++k) a[r][k] -= f * a[col][k];
         }
     }
-    for (int r = 0; r < 4; ++r) c[r] = a[r][r] != 0 ? a[r][4] / a[r][r] : 0;
+    for (int r = 0; r < 4; ++r) c[r] = r < terms && a[r][r] != 0 ? a[r][4] / a[r][r] : 0;
 }
+void FitCubic(const std::vector<double>& x, const std::vector<double>& y, double c[4]) { FitPolynomial(x, y, 4, c); }
+void FitQuadratic(const std::vector<double>& x, const std::vector<double>& y, double c[4]) { FitPolynomial(x, y, 3, c); }
 
 double SrgbEncoded(double linear) {
     return linear <= 0.0031308 ? linear * 12.92 : 1.055 * std::pow(linear, 1 / 2.4) - 0.055;
@@ -67,8 +70,9 @@ double SrgbEncoded(double linear) {
 // at all. Each curve is a cubic on each stretch, whose four coefficients
 // are picked for all sixteen pixels at once by a permute from registers:
 // the profile's curves by stretches of eight levels (32 of them), sRGB's
-// curve by octaves of linear light, the octave being the float's exponent
-// and the variable its mantissa. About three times the speed of the above.
+// curve (as a quadratic) by half octaves of linear light, told by the
+// float's exponent and top mantissa bit, the variable being its mantissa.
+// About three times the speed of the above.
 // GCC 12 warns inside its own AVX-512 headers (_mm512_undefined_*, GCC bug
 // 105593); the values are never used.
 #pragma GCC diagnostic push
@@ -88,10 +92,11 @@ struct MatrixShaper {
 
     // The AVX-512 way: per channel, coefficient and stretch of eight levels
     // (the level's place in its stretch the variable); per coefficient and
-    // octave, told by the low four bits of the float's exponent (the octaves
-    // from 2^-13 to 1 have exponents 114 to 127), sRGB's level 0-255.
+    // half octave, told by the low five bits of the float's bits from 22 up
+    // (the octaves from 2^-13 to 1 have exponents 114 to 127), sRGB's level
+    // 0-255.
     alignas(64) float curves[3][4][32];
-    alignas(64) float octaves[4][16];
+    alignas(64) float halfOctaves[3][32];
     float matrix[3][3];
     bool wide = false;  // the AVX-512 way is used
 
@@ -132,17 +137,18 @@ struct MatrixShaper {
                     if (std::abs(got - y[size_t(t)]) > 1e-5) return;
                 }
             }
-        std::memset(octaves, 0, sizeof octaves);
-        for (int e = 127 - kOctaves; e < 127; ++e) {
-            x.clear(), y.clear();
-            for (int i = 0; i <= 256; ++i) {
-                const double m = 1 + i / 256.0;
-                x.push_back(m), y.push_back(255 * SrgbEncoded(std::ldexp(m, e - 127)));
+        std::memset(halfOctaves, 0, sizeof halfOctaves);
+        for (int e = 127 - kOctaves; e < 127; ++e)
+            for (int upper = 0; upper < 2; ++upper) {
+                x.clear(), y.clear();
+                for (int i = 0; i <= 128; ++i) {
+                    const double m = 1 + upper * 0.5 + i / 256.0;
+                    x.push_back(m), y.push_back(255 * SrgbEncoded(std::ldexp(m, e - 127)));
+                }
+                FitQuadratic(x, y, k);
+                for (int i = 0; i < 3; ++i) halfOctaves[i][(2 * e + upper) & 31] = float(k[i]);
             }
-            FitCubic(x, y, k);
-            for (int i = 0; i < 4; ++i) octaves[i][e & 15] = float(k[i]);
-        }
-        octaves[0][127 & 15] = 255;  // 1.0 itself, the brightest
+        halfOctaves[0][(2 * 127) & 31] = 255;  // 1.0 itself, the brightest
         wide = true;
     }
 
@@ -176,46 +182,55 @@ struct MatrixShaper {
         return _mm512_permutex2var_ps(_mm512_load_ps(table), at, _mm512_load_ps(table + 16));
     }
 
-    // A channel's levels (0-255 in each 32-bit lane) to linear light.
-    __attribute__((target("avx512f"))) static __m512 ToLinear(const float (*k)[32], __m512i level) {
-        const __m512i stretch = _mm512_srli_epi32(level, 3);
-        const __m512 t = _mm512_cvtepi32_ps(_mm512_and_si512(level, _mm512_set1_epi32(7)));
+    // The channel at bit `shift` of each pixel to linear light. The
+    // stretch is the level's top five bits; the permute reads only the low
+    // five bits of its index, so the bits above need no masking.
+    __attribute__((target("avx512f"))) static __m512 ToLinear(const float (*k)[32], __m512i px, int shift) {
+        const __m512i stretch = _mm512_srli_epi32(px, shift + 3);
+        const __m512 t = _mm512_cvtepi32_ps(_mm512_and_si512(_mm512_srli_epi32(px, shift), _mm512_set1_epi32(7)));
         __m512 v = PickOf32(k[3], stretch);
         for (int i = 2; i >= 0; --i) v = _mm512_fmadd_ps(v, t, PickOf32(k[i], stretch));
         return v;
     }
 
-    // Linear light to sRGB's levels, shifted to the channel's place.
-    __attribute__((target("avx512f"))) __m512i Encoded(__m512 l, int shift) const {
+    // Linear light to sRGB's levels.
+    __attribute__((target("avx512f"))) __m512i Encoded(__m512 l) const {
         l = _mm512_min_ps(_mm512_max_ps(l, _mm512_set1_ps(kLowest)), _mm512_set1_ps(1.f));
         const __m512i bits = _mm512_castps_si512(l);
-        const __m512i octave = _mm512_srli_epi32(bits, 23);  // the permute reads its low four bits
+        const __m512i half = _mm512_srli_epi32(bits, 22);  // exponent and top mantissa bit
         // The mantissa as a float from 1 to 2: (bits & mantissa) | exponent of 1.
         const __m512 m = _mm512_castsi512_ps(
             _mm512_ternarylogic_epi32(bits, _mm512_set1_epi32(0x007FFFFF), _mm512_set1_epi32(0x3F800000), 0xEA));
-        __m512 v = _mm512_permutexvar_ps(octave, _mm512_load_ps(octaves[3]));
-        for (int i = 2; i >= 0; --i) v = _mm512_fmadd_ps(v, m, _mm512_permutexvar_ps(octave, _mm512_load_ps(octaves[i])));
-        return _mm512_slli_epi32(_mm512_cvtps_epi32(v), shift);
+        __m512 v = PickOf32(halfOctaves[2], half);
+        v = _mm512_fmadd_ps(v, m, PickOf32(halfOctaves[1], half));
+        v = _mm512_fmadd_ps(v, m, PickOf32(halfOctaves[0], half));
+        return _mm512_cvtps_epi32(v);
     }
 
     __attribute__((target("avx512f"))) void ConvertSixteens(uchar* row, int width) const {
         auto* p = reinterpret_cast<uint32_t*>(row);
-        const __m512i byte = _mm512_set1_epi32(0xFF);
         for (int x = 0; x < width; x += 16) {
-            // The last few pixels of the row by a mask, the same way.
-            const __mmask16 lanes = width - x >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << (width - x)) - 1);
-            const __m512i px = _mm512_maskz_loadu_epi32(lanes, p + x);
-            const __m512 r = ToLinear(curves[0], _mm512_and_si512(_mm512_srli_epi32(px, 16), byte));
-            const __m512 g = ToLinear(curves[1], _mm512_and_si512(_mm512_srli_epi32(px, 8), byte));
-            const __m512 b = ToLinear(curves[2], _mm512_and_si512(px, byte));
-            __m512i out = _mm512_set1_epi32(int(0xFF000000u));
+            // The last few pixels of the row by a mask, the same way (masked
+            // moves are slower: only there).
+            const bool whole = width - x >= 16;
+            const __mmask16 lanes = whole ? __mmask16(0xFFFF) : __mmask16((1u << (width - x)) - 1);
+            const __m512i px = whole ? _mm512_loadu_si512(p + x) : _mm512_maskz_loadu_epi32(lanes, p + x);
+            const __m512 r = ToLinear(curves[0], px, 16), g = ToLinear(curves[1], px, 8), b = ToLinear(curves[2], px, 0);
+            __m512i out[3];
             for (int c = 0; c < 3; ++c) {
                 __m512 v = _mm512_mul_ps(_mm512_set1_ps(matrix[c][2]), b);
                 v = _mm512_fmadd_ps(_mm512_set1_ps(matrix[c][1]), g, v);
                 v = _mm512_fmadd_ps(_mm512_set1_ps(matrix[c][0]), r, v);
-                out = _mm512_or_si512(out, Encoded(v, 16 - 8 * c));
+                out[c] = Encoded(v);
             }
-            _mm512_mask_storeu_epi32(p + x, lanes, out);
+            // Red, green and blue in their bytes (0xFE: a | b | c), opaque.
+            const __m512i rgb =
+                _mm512_ternarylogic_epi32(_mm512_slli_epi32(out[0], 16), _mm512_slli_epi32(out[1], 8), out[2], 0xFE);
+            const __m512i opaque = _mm512_or_si512(rgb, _mm512_set1_epi32(int(0xFF000000u)));
+            if (whole)
+                _mm512_storeu_si512(p + x, opaque);
+            else
+                _mm512_mask_storeu_epi32(p + x, lanes, opaque);
         }
     }
 };

@@ -259,6 +259,23 @@ TEST(RowConversion, ThreadConvertsEveryRowAsTheWholeAtOnce) {
     EXPECT_EQ(small.pixel(0, 24), Swatches().pixel(0, 24));
 }
 
+// The last pixels of a row, fewer than a processor's vector holds, convert
+// as the same pixels do inside a row.
+TEST(ColourProfiles, RowEndsConvertAsRowMiddles) {
+    const auto p3 = platform::ColourConversion::FromIcc(DisplayP3Profile(), platform::DecodedPixels::Rgb);
+    // Mid colours, every one moved by the conversion (saturated primaries
+    // would stay where sRGB clips them).
+    QImage wide(48, 4, QImage::Format_RGB32);
+    for (int y = 0; y < wide.height(); ++y)
+        for (int x = 0; x < wide.width(); ++x) wide.setPixel(x, y, qRgb(40 + 4 * x, 200 - 3 * x, 90 + 20 * y));
+    for (const int width : {1, 7, 15, 17, 37}) {
+        QImage middles = wide, ends = wide.copy(0, 0, width, wide.height());
+        p3.ConvertImage(&middles);
+        p3.ConvertImage(&ends);
+        EXPECT_EQ(ends, middles.copy(0, 0, width, wide.height())) << width;
+    }
+}
+
 // A large Display P3 photo read whole, and damaged in the middle of its
 // scan data while the thread converts: the damage is told, nothing hangs or
 // crashes (run under valgrind or a thread sanitizer to see the thread
