@@ -83,9 +83,9 @@ Fixture& Photo(int index) {
     return large;
 }
 
-double g_djpegSeconds[4] = {0, 0, 0, 0};  // mean per decode, from the reference runs
-double g_ourSeconds[4] = {0, 0, 0, 0};    // mean per load, from our runs
-double g_ourCpuSeconds[4] = {0, 0, 0, 0}; // processor time of the process per load
+double g_djpegSeconds[4] = {0, 0, 0, 0};   // mean per decode, from the reference runs
+double g_ourSeconds[4] = {0, 0, 0, 0};     // mean per load, from our runs
+double g_ourCpuSeconds[4] = {0, 0, 0, 0};  // processor time of the process per load
 
 double ProcessCpuSeconds() {
     timespec t{};

@@ -46,7 +46,9 @@ void FitPolynomial(const std::vector<double>& x, const std::vector<double>& y, i
     for (int r = 0; r < 4; ++r) c[r] = r < terms && a[r][r] != 0 ? a[r][4] / a[r][r] : 0;
 }
 void FitCubic(const std::vector<double>& x, const std::vector<double>& y, double c[4]) { FitPolynomial(x, y, 4, c); }
-void FitQuadratic(const std::vector<double>& x, const std::vector<double>& y, double c[4]) { FitPolynomial(x, y, 3, c); }
+void FitQuadratic(const std::vector<double>& x, const std::vector<double>& y, double c[4]) {
+    FitPolynomial(x, y, 3, c);
+}
 
 double SrgbEncoded(double linear) {
     return linear <= 0.0031308 ? linear * 12.92 : 1.055 * std::pow(linear, 1 / 2.4) - 0.055;
@@ -82,8 +84,8 @@ struct MatrixShaper {
     // light, the order of a Format_RGB32 pixel's bytes.
     alignas(16) float shares[3][256][4];
 
-    static constexpr int kOctaves = 13;       // from 2^-13 (below which sRGB gives 0) to 1
-    static constexpr int kMantissaBits = 9;   // a step within an octave: 1/512 of it
+    static constexpr int kOctaves = 13;      // from 2^-13 (below which sRGB gives 0) to 1
+    static constexpr int kMantissaBits = 9;  // a step within an octave: 1/512 of it
     static constexpr int kShift = 23 - kMantissaBits;
     static constexpr float kLowest = 1.0f / (1 << kOctaves);
     static constexpr int kFirst = int(std::bit_cast<uint32_t>(kLowest) >> kShift);
@@ -165,8 +167,9 @@ struct MatrixShaper {
         const __m128i first = _mm_set1_epi32(kFirst);
         for (int x = 0; x < width; ++x) {
             const uint32_t px = p[x];
-            __m128 v = _mm_add_ps(_mm_add_ps(_mm_load_ps(shares[0][px >> 16 & 0xFF]), _mm_load_ps(shares[1][px >> 8 & 0xFF])),
-                                  _mm_load_ps(shares[2][px & 0xFF]));
+            __m128 v =
+                _mm_add_ps(_mm_add_ps(_mm_load_ps(shares[0][px >> 16 & 0xFF]), _mm_load_ps(shares[1][px >> 8 & 0xFF])),
+                           _mm_load_ps(shares[2][px & 0xFF]));
             // Out of gamut and below the first step: clamped (a NaN to the lowest).
             v = _mm_min_ps(_mm_max_ps(v, lowest), one);
             const __m128i at = _mm_sub_epi32(_mm_srli_epi32(_mm_castps_si128(v), kShift), first);
@@ -215,7 +218,8 @@ struct MatrixShaper {
             const bool whole = width - x >= 16;
             const __mmask16 lanes = whole ? __mmask16(0xFFFF) : __mmask16((1u << (width - x)) - 1);
             const __m512i px = whole ? _mm512_loadu_si512(p + x) : _mm512_maskz_loadu_epi32(lanes, p + x);
-            const __m512 r = ToLinear(curves[0], px, 16), g = ToLinear(curves[1], px, 8), b = ToLinear(curves[2], px, 0);
+            const __m512 r = ToLinear(curves[0], px, 16), g = ToLinear(curves[1], px, 8),
+                         b = ToLinear(curves[2], px, 0);
             __m512i out[3];
             for (int c = 0; c < 3; ++c) {
                 __m512 v = _mm512_mul_ps(_mm512_set1_ps(matrix[c][2]), b);
