@@ -7,7 +7,9 @@
 // loading; djpeg leaves it lying), so its ratio holds the turning's cost.
 // A fourth is the same 4000 x 3000 photo carrying a Display P3 profile, as
 // phones write it: vs_untagged = its load time / the untagged photo's, the
-// cost of bringing its colours to sRGB.
+// cost of bringing its colours to sRGB; cpu_vs_untagged the same for the
+// processor time of the whole process (a large picture is converted on a
+// second thread while it is decoded, so the two differ).
 #include <benchmark/benchmark.h>
 
 #include <QFile>
@@ -16,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -80,8 +83,15 @@ Fixture& Photo(int index) {
     return large;
 }
 
-double g_djpegSeconds[4] = {0, 0, 0, 0};  // mean per decode, from the reference runs
-double g_ourSeconds[4] = {0, 0, 0, 0};    // mean per load, from our runs
+double g_djpegSeconds[4] = {0, 0, 0, 0};   // mean per decode, from the reference runs
+double g_ourSeconds[4] = {0, 0, 0, 0};     // mean per load, from our runs
+double g_ourCpuSeconds[4] = {0, 0, 0, 0};  // processor time of the process per load
+
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
 
 void RunDjpeg(const std::string& path) {
     if (!RunProgram({"djpeg", "-outfile", "/dev/null", path})) std::abort();
@@ -135,20 +145,26 @@ void BM_ReadJpegFile(benchmark::State& state) {
         firstSeconds[index] = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         if (first.size() != QSize(size.width, size.height)) state.SkipWithError("wrong size");
     }
-    double total = 0;
+    double total = 0, cpu = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
+        const double c0 = ProcessCpuSeconds();
         QImage img = platform::ReadJpegFile(path);
         benchmark::DoNotOptimize(img.constBits());
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        cpu += ProcessCpuSeconds() - c0;
         if (img.width() != size.width || img.height() != size.height) state.SkipWithError("wrong size");
     }
     g_ourSeconds[index] = total / static_cast<double>(state.iterations());
+    g_ourCpuSeconds[index] = cpu / static_cast<double>(state.iterations());
     if (g_djpegSeconds[index] > 0) {
         state.counters["vs_djpeg"] = g_ourSeconds[index] / g_djpegSeconds[index];
         state.counters["first_vs_djpeg"] = firstSeconds[index] / g_djpegSeconds[index];
     }
-    if (index == kProfile && g_ourSeconds[0] > 0) state.counters["vs_untagged"] = g_ourSeconds[index] / g_ourSeconds[0];
+    if (index == kProfile && g_ourSeconds[0] > 0) {
+        state.counters["vs_untagged"] = g_ourSeconds[index] / g_ourSeconds[0];
+        state.counters["cpu_vs_untagged"] = g_ourCpuSeconds[index] / g_ourCpuSeconds[0];
+    }
 }
 
 }  // namespace

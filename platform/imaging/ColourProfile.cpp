@@ -1,11 +1,14 @@
 #include "platform/imaging/ColourProfile.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -18,66 +21,224 @@ namespace platform {
 
 namespace {
 
+// The least-squares polynomial of `terms` coefficients (at most 4) through
+// the points (x, y): c[0] + c[1] x + c[2] x² + ...
+void FitPolynomial(const std::vector<double>& x, const std::vector<double>& y, int terms, double c[4]) {
+    double a[4][5] = {};
+    for (size_t i = 0; i < x.size(); ++i) {
+        const double p[4] = {1, x[i], x[i] * x[i], x[i] * x[i] * x[i]};
+        for (int r = 0; r < terms; ++r) {
+            for (int k = 0; k < terms; ++k) a[r][k] += p[r] * p[k];
+            a[r][4] += p[r] * y[i];
+        }
+    }
+    for (int col = 0; col < terms; ++col) {
+        int pivot = col;
+        for (int r = col + 1; r < terms; ++r)
+            if (std::abs(a[r][col]) > std::abs(a[pivot][col])) pivot = r;
+        std::swap(a[col], a[pivot]);
+        for (int r = 0; r < terms; ++r) {
+            if (r == col || a[col][col] == 0) continue;
+            const double f = a[r][col] / a[col][col];
+            for (int k = col; k < 5; ++k) a[r][k] -= f * a[col][k];
+        }
+    }
+    for (int r = 0; r < 4; ++r) c[r] = r < terms && a[r][r] != 0 ? a[r][4] / a[r][r] : 0;
+}
+void FitCubic(const std::vector<double>& x, const std::vector<double>& y, double c[4]) { FitPolynomial(x, y, 4, c); }
+void FitQuadratic(const std::vector<double>& x, const std::vector<double>& y, double c[4]) {
+    FitPolynomial(x, y, 3, c);
+}
+
+double SrgbEncoded(double linear) {
+    return linear <= 0.0031308 ? linear * 12.92 : 1.055 * std::pow(linear, 1 / 2.4) - 0.055;
+}
+
 // A matrix-shaper profile's way to sRGB as plain arithmetic: each channel
 // through its curve to linear light, the 3 x 3 matrix from the profile's
-// primaries to sRGB's, sRGB's curve back by a table. The same colours as
-// Little CMS gives (checked when it is made), at a fraction of the cost;
-// eight pixels at a time where the processor has AVX2.
+// primaries to sRGB's, sRGB's curve back. The same colours as Little CMS
+// gives (checked when it is made), at a fraction of the cost. No gathers:
+// they are slow on many processors.
+//
+// One pixel at a time (SSE2, every x86-64 processor): three table reads to
+// linear light, each giving its channel's share of all three sRGB channels
+// (a column of the matrix, times the channel's light), two additions of
+// four floats, and three reads of the encoding table. That table is indexed
+// by the bits of the float itself: its exponent and top mantissa bits step
+// through linear light in equal ratios, finely near black where sRGB's curve
+// is steep, so that a few kilobytes suffice and stay in the cache.
+//
+// Sixteen pixels at a time where the processor has AVX-512: no table reads
+// at all. Each curve is a cubic on each stretch, whose four coefficients
+// are picked for all sixteen pixels at once by a permute from registers:
+// the profile's curves by stretches of eight levels (32 of them), sRGB's
+// curve (as a quadratic) by half octaves of linear light, told by the
+// float's exponent and top mantissa bit, the variable being its mantissa.
+// About three times the speed of the above.
+// GCC 12 warns inside its own AVX-512 headers (_mm512_undefined_*, GCC bug
+// 105593); the values are never used.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 struct MatrixShaper {
-    float toLinear[3][256];
+    // Per channel and level: its share of (blue, green, red, -) in linear
+    // light, the order of a Format_RGB32 pixel's bytes.
+    alignas(16) float shares[3][256][4];
+
+    static constexpr int kOctaves = 13;      // from 2^-13 (below which sRGB gives 0) to 1
+    static constexpr int kMantissaBits = 9;  // a step within an octave: 1/512 of it
+    static constexpr int kShift = 23 - kMantissaBits;
+    static constexpr float kLowest = 1.0f / (1 << kOctaves);
+    static constexpr int kFirst = int(std::bit_cast<uint32_t>(kLowest) >> kShift);
+    static constexpr int kEntries = (kOctaves << kMantissaBits) + 1;  // the last one is 1.0
+    uint8_t encode[kEntries];
+
+    // The AVX-512 way: per channel, coefficient and stretch of eight levels
+    // (the level's place in its stretch the variable); per coefficient and
+    // half octave, told by the low five bits of the float's bits from 22 up
+    // (the octaves from 2^-13 to 1 have exponents 114 to 127), sRGB's level
+    // 0-255.
+    alignas(64) float curves[3][4][32];
+    alignas(64) float halfOctaves[3][32];
     float matrix[3][3];
-    static constexpr int kSteps = 65535;  // linear light in this many steps
-    // Three bytes more, so that a 4-byte read at the last step stays inside.
-    std::vector<uint8_t> encode = std::vector<uint8_t>(kSteps + 4);
+    bool wide = false;  // the AVX-512 way is used
+
+    MatrixShaper(const float toLinear[3][256], const float m[3][3]) {
+        std::memcpy(matrix, m, sizeof matrix);
+        for (int c = 0; c < 3; ++c)
+            for (int v = 0; v < 256; ++v) {
+                for (int out = 0; out < 3; ++out) shares[c][v][out] = m[2 - out][c] * toLinear[c][v];
+                shares[c][v][3] = 0;
+            }
+        // Each entry holds sRGB's level for the middle of its step.
+        for (int i = 0; i < kEntries; ++i) {
+            const uint32_t bits = uint32_t(kFirst + i) << kShift;
+            const double from = std::bit_cast<float>(bits), to = std::bit_cast<float>(bits + (1u << kShift));
+            const double l = i == 0 ? 0 : i == kEntries - 1 ? 1 : (from + to) / 2;
+            encode[i] = uint8_t(std::clamp(std::lround(SrgbEncoded(l) * 255), 0L, 255L));
+        }
+        FitCurves(toLinear);
+    }
+
+    // The cubics of the AVX-512 way; `wide` stays false where a curve is not
+    // smooth enough for them (a table with steps in it).
+    void FitCurves(const float toLinear[3][256]) {
+        static const bool available = __builtin_cpu_supports("avx512f");
+        if (!available) return;
+        std::vector<double> x, y;
+        double k[4];
+        for (int c = 0; c < 3; ++c)
+            for (int s = 0; s < 32; ++s) {
+                x.clear(), y.clear();
+                for (int t = 0; t < 8; ++t) x.push_back(t), y.push_back(toLinear[c][8 * s + t]);
+                FitCubic(x, y, k);
+                for (int i = 0; i < 4; ++i) curves[c][i][s] = float(k[i]);
+                for (int t = 0; t < 8; ++t) {
+                    const double got = k[0] + t * (k[1] + t * (k[2] + t * k[3]));
+                    // 1e-5 of light is 0.03 of a level where sRGB's curve is
+                    // steepest (12.92 x 255 levels for all light).
+                    if (std::abs(got - y[size_t(t)]) > 1e-5) return;
+                }
+            }
+        std::memset(halfOctaves, 0, sizeof halfOctaves);
+        for (int e = 127 - kOctaves; e < 127; ++e)
+            for (int upper = 0; upper < 2; ++upper) {
+                x.clear(), y.clear();
+                for (int i = 0; i <= 128; ++i) {
+                    const double m = 1 + upper * 0.5 + i / 256.0;
+                    x.push_back(m), y.push_back(255 * SrgbEncoded(std::ldexp(m, e - 127)));
+                }
+                FitQuadratic(x, y, k);
+                for (int i = 0; i < 3; ++i) halfOctaves[i][(2 * e + upper) & 31] = float(k[i]);
+            }
+        halfOctaves[0][(2 * 127) & 31] = 255;  // 1.0 itself, the brightest
+        wide = true;
+    }
 
     void Convert(uchar* row, int width) const {
-        static const bool wide = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-        const int done = wide ? ConvertEights(row, width) : 0;
-        ConvertOneByOne(row + 4 * done, width - done);
+        if (wide)
+            ConvertSixteens(row, width);
+        else
+            ConvertOneByOne(row, width);
     }
 
     void ConvertOneByOne(uchar* row, int width) const {
-        const uint8_t* enc = encode.data();
-        const auto index = [](float v) { return static_cast<int>(std::clamp(v, 0.f, 1.f) * float(kSteps) + 0.5f); };
         auto* p = reinterpret_cast<uint32_t*>(row);
+        const __m128 lowest = _mm_set1_ps(kLowest), one = _mm_set1_ps(1.f);
+        const __m128i first = _mm_set1_epi32(kFirst);
         for (int x = 0; x < width; ++x) {
             const uint32_t px = p[x];
-            const float r = toLinear[0][px >> 16 & 0xFF], g = toLinear[1][px >> 8 & 0xFF], b = toLinear[2][px & 0xFF];
-            const float R = matrix[0][0] * r + matrix[0][1] * g + matrix[0][2] * b;
-            const float G = matrix[1][0] * r + matrix[1][1] * g + matrix[1][2] * b;
-            const float B = matrix[2][0] * r + matrix[2][1] * g + matrix[2][2] * b;
-            p[x] = 0xFF000000u | uint32_t(enc[index(R)]) << 16 | uint32_t(enc[index(G)]) << 8 | enc[index(B)];
+            __m128 v =
+                _mm_add_ps(_mm_add_ps(_mm_load_ps(shares[0][px >> 16 & 0xFF]), _mm_load_ps(shares[1][px >> 8 & 0xFF])),
+                           _mm_load_ps(shares[2][px & 0xFF]));
+            // Out of gamut and below the first step: clamped (a NaN to the lowest).
+            v = _mm_min_ps(_mm_max_ps(v, lowest), one);
+            const __m128i at = _mm_sub_epi32(_mm_srli_epi32(_mm_castps_si128(v), kShift), first);
+            // Blue, green and red's entries as three 16-bit numbers.
+            const auto i = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_packs_epi32(at, at)));
+            p[x] = 0xFF000000u | uint32_t(encode[i >> 32 & 0xFFFF]) << 16 | uint32_t(encode[i >> 16 & 0xFFFF]) << 8 |
+                   encode[i & 0xFFFF];
         }
     }
 
-    // The whole eights of the row; returns how many pixels it converted.
-    __attribute__((target("avx2,fma"))) int ConvertEights(uchar* row, int width) const {
-        const auto* enc = reinterpret_cast<const int*>(encode.data());
+    // Entry `at` (its low five bits) of a table of 32 floats, in each lane.
+    __attribute__((target("avx512f"))) static __m512 PickOf32(const float* table, __m512i at) {
+        return _mm512_permutex2var_ps(_mm512_load_ps(table), at, _mm512_load_ps(table + 16));
+    }
+
+    // The channel at bit `shift` of each pixel to linear light. The
+    // stretch is the level's top five bits; the permute reads only the low
+    // five bits of its index, so the bits above need no masking.
+    __attribute__((target("avx512f"))) static __m512 ToLinear(const float (*k)[32], __m512i px, int shift) {
+        const __m512i stretch = _mm512_srli_epi32(px, shift + 3);
+        const __m512 t = _mm512_cvtepi32_ps(_mm512_and_si512(_mm512_srli_epi32(px, shift), _mm512_set1_epi32(7)));
+        __m512 v = PickOf32(k[3], stretch);
+        for (int i = 2; i >= 0; --i) v = _mm512_fmadd_ps(v, t, PickOf32(k[i], stretch));
+        return v;
+    }
+
+    // Linear light to sRGB's levels.
+    __attribute__((target("avx512f"))) __m512i Encoded(__m512 l) const {
+        l = _mm512_min_ps(_mm512_max_ps(l, _mm512_set1_ps(kLowest)), _mm512_set1_ps(1.f));
+        const __m512i bits = _mm512_castps_si512(l);
+        const __m512i half = _mm512_srli_epi32(bits, 22);  // exponent and top mantissa bit
+        // The mantissa as a float from 1 to 2: (bits & mantissa) | exponent of 1.
+        const __m512 m = _mm512_castsi512_ps(
+            _mm512_ternarylogic_epi32(bits, _mm512_set1_epi32(0x007FFFFF), _mm512_set1_epi32(0x3F800000), 0xEA));
+        __m512 v = PickOf32(halfOctaves[2], half);
+        v = _mm512_fmadd_ps(v, m, PickOf32(halfOctaves[1], half));
+        v = _mm512_fmadd_ps(v, m, PickOf32(halfOctaves[0], half));
+        return _mm512_cvtps_epi32(v);
+    }
+
+    __attribute__((target("avx512f"))) void ConvertSixteens(uchar* row, int width) const {
         auto* p = reinterpret_cast<uint32_t*>(row);
-        const __m256i byte = _mm256_set1_epi32(0xFF);
-        const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.f), steps = _mm256_set1_ps(float(kSteps)),
-                     half = _mm256_set1_ps(0.5f);
-        int x = 0;
-        for (; x + 8 <= width; x += 8) {
-            const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + x));
-            const __m256 r = _mm256_i32gather_ps(toLinear[0], _mm256_and_si256(_mm256_srli_epi32(px, 16), byte), 4);
-            const __m256 g = _mm256_i32gather_ps(toLinear[1], _mm256_and_si256(_mm256_srli_epi32(px, 8), byte), 4);
-            const __m256 b = _mm256_i32gather_ps(toLinear[2], _mm256_and_si256(px, byte), 4);
-            __m256i out = _mm256_set1_epi32(int(0xFF000000u));
+        for (int x = 0; x < width; x += 16) {
+            // The last few pixels of the row by a mask, the same way (masked
+            // moves are slower: only there).
+            const bool whole = width - x >= 16;
+            const __mmask16 lanes = whole ? __mmask16(0xFFFF) : __mmask16((1u << (width - x)) - 1);
+            const __m512i px = whole ? _mm512_loadu_si512(p + x) : _mm512_maskz_loadu_epi32(lanes, p + x);
+            const __m512 r = ToLinear(curves[0], px, 16), g = ToLinear(curves[1], px, 8),
+                         b = ToLinear(curves[2], px, 0);
+            __m512i out[3];
             for (int c = 0; c < 3; ++c) {
-                __m256 v = _mm256_mul_ps(_mm256_set1_ps(matrix[c][2]), b);
-                v = _mm256_fmadd_ps(_mm256_set1_ps(matrix[c][1]), g, v);
-                v = _mm256_fmadd_ps(_mm256_set1_ps(matrix[c][0]), r, v);
-                v = _mm256_min_ps(_mm256_max_ps(v, zero), one);
-                const __m256i at = _mm256_cvttps_epi32(_mm256_fmadd_ps(v, steps, half));
-                const __m256i level = _mm256_and_si256(_mm256_i32gather_epi32(enc, at, 1), byte);
-                out = _mm256_or_si256(out, _mm256_slli_epi32(level, 16 - 8 * c));
+                __m512 v = _mm512_mul_ps(_mm512_set1_ps(matrix[c][2]), b);
+                v = _mm512_fmadd_ps(_mm512_set1_ps(matrix[c][1]), g, v);
+                v = _mm512_fmadd_ps(_mm512_set1_ps(matrix[c][0]), r, v);
+                out[c] = Encoded(v);
             }
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + x), out);
+            // Red, green and blue in their bytes (0xFE: a | b | c), opaque.
+            const __m512i rgb =
+                _mm512_ternarylogic_epi32(_mm512_slli_epi32(out[0], 16), _mm512_slli_epi32(out[1], 8), out[2], 0xFE);
+            const __m512i opaque = _mm512_or_si512(rgb, _mm512_set1_epi32(int(0xFF000000u)));
+            if (whole)
+                _mm512_storeu_si512(p + x, opaque);
+            else
+                _mm512_mask_storeu_epi32(p + x, lanes, opaque);
         }
-        return x;
     }
 };
+#pragma GCC diagnostic pop
 
 }  // namespace
 
@@ -178,22 +339,18 @@ std::unique_ptr<MatrixShaper> MakeMatrixShaper(cmsHPROFILE in, cmsHPROFILE srgb,
     if (!cmsIsMatrixShaper(in) || cmsGetColorSpace(in) != cmsSigRgbData) return nullptr;
     double from[3][3], to[3][3], toInverse[3][3];
     if (!Colorants(in, from) || !Colorants(srgb, to) || !Inverted(to, toInverse)) return nullptr;
-    auto fast = std::make_unique<MatrixShaper>();
+    float toLinear[3][256], matrix[3][3];
     const cmsTagSignature curves[3] = {cmsSigRedTRCTag, cmsSigGreenTRCTag, cmsSigBlueTRCTag};
     for (int c = 0; c < 3; ++c) {
         const auto* curve = static_cast<const cmsToneCurve*>(cmsReadTag(in, curves[c]));
         if (!curve) return nullptr;
-        for (int v = 0; v < 256; ++v) fast->toLinear[c][v] = cmsEvalToneCurveFloat(curve, v / 255.f);
+        for (int v = 0; v < 256; ++v) toLinear[c][v] = cmsEvalToneCurveFloat(curve, v / 255.f);
     }
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
-            fast->matrix[i][j] =
+            matrix[i][j] =
                 float(toInverse[i][0] * from[0][j] + toInverse[i][1] * from[1][j] + toInverse[i][2] * from[2][j]);
-    for (int i = 0; i <= MatrixShaper::kSteps; ++i) {
-        const double l = double(i) / MatrixShaper::kSteps;
-        const double v = l <= 0.0031308 ? l * 12.92 : 1.055 * std::pow(l, 1 / 2.4) - 0.055;
-        fast->encode[size_t(i)] = uint8_t(std::clamp(std::lround(v * 255), 0L, 255L));
-    }
+    auto fast = std::make_unique<MatrixShaper>(toLinear, matrix);
     // Checked against Little CMS on a lattice and every level of each axis.
     std::vector<uint32_t> in8;
     for (uint32_t v = 0; v < 256; ++v)
@@ -201,12 +358,22 @@ std::unique_ptr<MatrixShaper> MakeMatrixShaper(cmsHPROFILE in, cmsHPROFILE srgb,
     for (uint32_t r = 0; r < 256; r += 15)
         for (uint32_t g = 0; g < 256; g += 15)
             for (uint32_t b = 0; b < 256; b += 15) in8.push_back(0xFF000000u | r << 16 | g << 8 | b);
-    std::vector<uint32_t> ours = in8, theirs(in8.size(), 0xFF000000u);
-    fast->Convert(reinterpret_cast<uchar*>(ours.data()), static_cast<int>(ours.size()));
+    std::vector<uint32_t> theirs(in8.size(), 0xFF000000u);
     cmsDoTransform(exact, in8.data(), theirs.data(), static_cast<cmsUInt32Number>(in8.size()));
-    for (size_t i = 0; i < in8.size(); ++i)
-        for (int shift : {0, 8, 16})
-            if (std::abs(int(ours[i] >> shift & 0xFF) - int(theirs[i] >> shift & 0xFF)) > 1) return nullptr;
+    const auto near = [&](bool wide) {
+        std::vector<uint32_t> ours = in8;
+        if (wide)
+            fast->ConvertSixteens(reinterpret_cast<uchar*>(ours.data()), static_cast<int>(ours.size()));
+        else
+            fast->ConvertOneByOne(reinterpret_cast<uchar*>(ours.data()), static_cast<int>(ours.size()));
+        for (size_t i = 0; i < in8.size(); ++i)
+            for (int shift : {0, 8, 16})
+                if (std::abs(int(ours[i] >> shift & 0xFF) - int(theirs[i] >> shift & 0xFF)) > 1) return false;
+        return true;
+    };
+    // Each way on its own: a wide way that misses leaves the other.
+    if (fast->wide && !near(true)) fast->wide = false;
+    if (!near(false)) return nullptr;
     return fast;
 }
 
@@ -370,6 +537,75 @@ void ColourConversion::ConvertCmykRow(const uchar* cmyk, uchar* out, int width) 
     if (!transform_ || !transform_->cmyk || width < 1) return;
     cmsDoTransform(transform_->handle, cmyk, out, static_cast<cmsUInt32Number>(width));
     for (int x = 0; x < width; ++x) out[4 * x + 3] = 0xFF;
+}
+
+RowConversion::RowConversion(const ColourConversion& colours, uchar* bits, qsizetype bytesPerLine, int width,
+                             int height)
+    : colours_(colours), bits_(bits), bytesPerLine_(bytesPerLine), width_(width), height_(height) {
+    if (!colours_.Converts() || colours_.FromCmyk() || int64_t(width) * height < kThreadPixels ||
+        std::thread::hardware_concurrency() < 2)
+        return;
+    try {
+        worker_ = std::thread([this] { Work(); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the rows are converted as they come.
+    }
+}
+
+RowConversion::~RowConversion() { Stop(); }
+
+void RowConversion::Convert(int from, int to) const {
+    colours_.ConvertRows(bits_ + qsizetype(from) * bytesPerLine_, bytesPerLine_, width_, to - from);
+}
+
+void RowConversion::RowsDecoded(int rows) {
+    rows = std::min(rows, height_);
+    if (rows <= handedOver_) return;
+    if (!worker_.joinable()) {
+        Convert(handedOver_, rows);
+        handedOver_ = rows;
+        return;
+    }
+    if (rows - handedOver_ < kBandRows && rows < height_) return;
+    handedOver_ = rows;
+    decoded_.store(rows, std::memory_order_release);
+    decoded_.notify_one();
+}
+
+bool RowConversion::Claim(int* from, int* to) {
+    *from = nextBand_.fetch_add(kBandRows, std::memory_order_relaxed);
+    if (*from >= height_) return false;
+    *to = std::min(*from + kBandRows, height_);
+    return true;
+}
+
+void RowConversion::Finish() {
+    RowsDecoded(height_);
+    if (!worker_.joinable()) return;
+    // The bands the thread has not claimed yet are converted here, beside it.
+    int from, to;
+    while (Claim(&from, &to)) Convert(from, to);
+    worker_.join();
+}
+
+void RowConversion::Stop() {
+    if (!worker_.joinable()) return;
+    decoded_.store(kStop, std::memory_order_release);
+    decoded_.notify_one();
+    worker_.join();
+}
+
+void RowConversion::Work() {
+    int from, to;
+    while (Claim(&from, &to)) {
+        int ready = decoded_.load(std::memory_order_acquire);
+        while (ready != kStop && ready < to) {
+            decoded_.wait(ready, std::memory_order_acquire);
+            ready = decoded_.load(std::memory_order_acquire);
+        }
+        if (ready == kStop) return;
+        Convert(from, to);
+    }
 }
 
 }  // namespace platform

@@ -17,7 +17,9 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <atomic>
 #include <memory>
+#include <thread>
 
 namespace platform {
 
@@ -76,6 +78,58 @@ public:
 private:
     explicit ColourConversion(std::shared_ptr<const Transform> t) : transform_(std::move(t)) {}
     std::shared_ptr<const Transform> transform_;
+};
+
+// The conversion of a picture's rows while its decoder goes on with the
+// next ones. A decoder hands over the rows it has finished (RowsDecoded);
+// for a large picture on a machine with more than one processor a thread of
+// its own converts them in place, band by band, else they are converted at
+// once, while still in the cache. Finish converts what the thread has not
+// yet begun, beside it, and returns when every row is converted (a thread
+// kept waiting by a busy machine does not hold the picture up); a decoder
+// that fails stops the thread by destroying this object, which must
+// therefore go before the rows it converts do. One decoder thread calls the
+// members; the rows handed over are not touched by it again.
+class RowConversion {
+public:
+    // Pictures of at least this many pixels are converted on a thread;
+    // smaller ones (previews among them) as their rows come.
+    static constexpr int64_t kThreadPixels = int64_t(1) << 21;
+
+    RowConversion(const ColourConversion& colours, uchar* bits, qsizetype bytesPerLine, int width, int height);
+    ~RowConversion();
+    RowConversion(const RowConversion&) = delete;
+    RowConversion& operator=(const RowConversion&) = delete;
+
+    // Rows 0 to `rows` - 1 are decoded and will not change.
+    void RowsDecoded(int rows);
+    // Every row decoded; converts what is left and returns once all are.
+    void Finish();
+    // True while a thread converts (for tests).
+    bool Threaded() const { return worker_.joinable(); }
+
+private:
+    void Work();
+    void Convert(int from, int to) const;
+    // Claims the next band of rows to convert; false when none is left.
+    bool Claim(int* from, int* to);
+    void Stop();
+
+    // Handed over to the thread: the rows decoded, or kStop.
+    static constexpr int kStop = -1;
+    // Rows handed over and converted at a time: a band of a 4000-pixel
+    // picture is a quarter of a megabyte, still in the cache when the
+    // thread gets it.
+    static constexpr int kBandRows = 16;
+
+    ColourConversion colours_;
+    uchar* bits_;
+    qsizetype bytesPerLine_;
+    int width_, height_;
+    int handedOver_ = 0;  // rows handed over (or converted, without a thread)
+    std::atomic<int> decoded_{0};
+    std::atomic<int> nextBand_{0};  // the first row of the band to be claimed next
+    std::thread worker_;
 };
 
 }  // namespace platform

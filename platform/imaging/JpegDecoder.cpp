@@ -255,8 +255,11 @@ void CmykRowToBgra(const JSAMPLE* in, unsigned char* out, JDIMENSION width, bool
     }
 }
 
-// Stage 3: decompress into the rows of the target image.
-bool DecodeStage(Decoder* d, unsigned char* bits, qsizetype bytesPerLine, const ColourConversion* colours) {
+// Stage 3: decompress into the rows of the target image. RGB and grey rows
+// go to `converted` as they are finished, CMYK rows through `colours` (or
+// the plain inks) into the image.
+bool DecodeStage(Decoder* d, unsigned char* bits, qsizetype bytesPerLine, const ColourConversion* colours,
+                 RowConversion* converted) {
     if (setjmp(d->err.jump)) return false;
     j_decompress_ptr cinfo = &d->cinfo;
     // A missing end marker is judged at the end. Arithmetic decoding gives
@@ -290,9 +293,7 @@ bool DecodeStage(Decoder* d, unsigned char* bits, qsizetype bytesPerLine, const 
         } else {
             for (JDIMENSION i = 0; i < want; ++i) rows[i] = bits + (first + i) * bytesPerLine;
             got = jpeg_read_scanlines(cinfo, rows, want);
-            // Converted while the rows are still in the cache.
-            colours->ConvertRows(bits + first * bytesPerLine, bytesPerLine, static_cast<int>(cinfo->output_width),
-                                 static_cast<int>(got));
+            converted->RowsDecoded(static_cast<int>(first + got));
         }
         if (got == 0) {
             // Only a suspending data source returns no rows; ours never does.
@@ -418,7 +419,13 @@ QImage DecodeJpeg(const unsigned char* data, size_t size, const JpegDecodeOption
     if (image.isNull()) throw Error(NoMemoryForPictureText(w, h));
 
     const ColourConversion colours = ColoursOf(d);
-    if (!DecodeStage(d, image.bits(), image.bytesPerLine(), &colours)) Fail(d);
+    {
+        // Destroyed before the image: on failure its thread is stopped
+        // before the rows it converts go away.
+        RowConversion converted(colours, image.bits(), image.bytesPerLine(), image.width(), image.height());
+        if (!DecodeStage(d, image.bits(), image.bytesPerLine(), &colours, &converted)) Fail(d);
+        converted.Finish();
+    }
     if (orientation == 1) return image;
     // The decoded picture goes before the turned one is handed on, so that
     // the large-picture memory it held is there for the next.

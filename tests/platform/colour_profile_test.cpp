@@ -13,7 +13,9 @@
 #include <functional>
 
 #include "platform/core/Error.h"
+#include "platform/imaging/ColourProfile.h"
 #include "platform/imaging/PictureFile.h"
+#include "platform/imaging/PictureTexts.h"
 #include "support/ColourFixtures.h"
 #include "support/JpegWriter.h"
 
@@ -114,6 +116,10 @@ struct ColourCase {
     int tolerance = 0;
 };
 
+// Named by its name: gtest would otherwise print the bytes of the struct,
+// padding included (valgrind reports them as uninitialised).
+void PrintTo(const ColourCase& c, std::ostream* os) { *os << c.name; }
+
 std::vector<ColourCase> ColourCases() {
     const auto jpegStored = [] { return LibjpegDecoded(SwatchJpeg()); };
     const auto jpegWith = [](std::function<QByteArray()> profile, int chunk = 65519, bool reversed = false) {
@@ -205,6 +211,110 @@ TEST(ColourProfiles, SavedPngHoldsTheShownPixels) {
     platform::WritePngFile(shown, path);
     EXPECT_EQ(platform::ReadPictureFile(path, platform::PictureKind::Png), shown);
     EXPECT_FALSE(QImage(path).colorSpace().isValid());
+}
+
+// Large pictures are converted on a thread of their own while the decoder
+// goes on: a photo of this size (and larger) takes that way.
+constexpr int kLargeW = 2048, kLargeH = 1024;
+static_assert(int64_t(kLargeW) * kLargeH >= platform::RowConversion::kThreadPixels);
+
+QImage LargeGradient() {
+    QImage image(kLargeW, kLargeH, QImage::Format_RGB32);
+    for (int y = 0; y < kLargeH; ++y)
+        for (int x = 0; x < kLargeW; ++x) image.setPixel(x, y, qRgb(x * 255 / kLargeW, y * 255 / kLargeH, (x ^ y) & 0xFF));
+    return image;
+}
+
+QByteArray LargeP3Jpeg() {
+    const QImage picture = LargeGradient();
+    return WithJpegProfile(MakeJpeg({.width = kLargeW, .height = kLargeH, .quality = 90, .pixel = [&](int x, int y) {
+                                         const QRgb c = picture.pixel(x, y);
+                                         return std::vector<uint8_t>{uint8_t(qRed(c)), uint8_t(qGreen(c)), uint8_t(qBlue(c))};
+                                     }}),
+                           DisplayP3Profile());
+}
+
+// Rows handed over in uneven steps come out as the whole picture converted
+// at once; a conversion dropped half-way stops its thread and leaves.
+TEST(RowConversion, ThreadConvertsEveryRowAsTheWholeAtOnce) {
+    const auto p3 = platform::ColourConversion::FromIcc(DisplayP3Profile(), platform::DecodedPixels::Rgb);
+    ASSERT_TRUE(p3.Converts());
+    QImage want = LargeGradient();
+    p3.ConvertImage(&want);
+    for (const bool finish : {true, false}) {
+        QImage rows = LargeGradient();
+        platform::RowConversion converted(p3, rows.bits(), rows.bytesPerLine(), rows.width(), rows.height());
+        EXPECT_EQ(converted.Threaded(), std::thread::hardware_concurrency() >= 2);
+        for (int decoded = 0; decoded < (finish ? kLargeH : kLargeH / 3); decoded += 7) converted.RowsDecoded(decoded);
+        if (!finish) continue;  // the destructor stops the thread
+        converted.Finish();
+        EXPECT_EQ(rows, want);
+    }
+    // A small picture is converted as its rows come, without a thread.
+    QImage small = Swatches();
+    platform::RowConversion inline_(p3, small.bits(), small.bytesPerLine(), small.width(), small.height());
+    EXPECT_FALSE(inline_.Threaded());
+    inline_.RowsDecoded(16);
+    EXPECT_NE(small.pixel(0, 8), Swatches().pixel(0, 8));  // a dull red, brighter in sRGB
+    EXPECT_EQ(small.pixel(0, 24), Swatches().pixel(0, 24));
+}
+
+// The last pixels of a row, fewer than a processor's vector holds, convert
+// as the same pixels do inside a row.
+TEST(ColourProfiles, RowEndsConvertAsRowMiddles) {
+    const auto p3 = platform::ColourConversion::FromIcc(DisplayP3Profile(), platform::DecodedPixels::Rgb);
+    // Mid colours, every one moved by the conversion (saturated primaries
+    // would stay where sRGB clips them).
+    QImage wide(48, 4, QImage::Format_RGB32);
+    for (int y = 0; y < wide.height(); ++y)
+        for (int x = 0; x < wide.width(); ++x) wide.setPixel(x, y, qRgb(40 + 4 * x, 200 - 3 * x, 90 + 20 * y));
+    for (const int width : {1, 7, 15, 17, 37}) {
+        QImage middles = wide, ends = wide.copy(0, 0, width, wide.height());
+        p3.ConvertImage(&middles);
+        p3.ConvertImage(&ends);
+        EXPECT_EQ(ends, middles.copy(0, 0, width, wide.height())) << width;
+    }
+}
+
+// A large Display P3 photo read whole, and damaged in the middle of its
+// scan data while the thread converts: the damage is told, nothing hangs or
+// crashes (run under valgrind or a thread sanitizer to see the thread
+// joined on every way out).
+TEST(ColourProfiles, LargePhotoConvertedWhileDecodingAndDamageToldCleanly) {
+    const QByteArray jpeg = LargeP3Jpeg();
+    QImage want = LibjpegDecoded(jpeg);
+    platform::ColourConversion::FromIcc(DisplayP3Profile(), platform::DecodedPixels::Rgb).ConvertImage(&want);
+    EXPECT_EQ(Read(jpeg), want);
+
+    const qsizetype scan = jpeg.indexOf("\xFF\xDA");
+    ASSERT_GT(scan, 0);
+    const qsizetype middle = scan + (jpeg.size() - scan) * 6 / 10;
+    struct Damage {
+        const char* name;
+        QByteArray bytes;
+        QString text;
+    };
+    QByteArray garbled = jpeg;
+    for (qsizetype i = middle; i < middle + 4000; ++i) garbled[i] = char((i * 131) & 0x7F);
+    const Damage damages[] = {
+        {"cut in the middle", jpeg.left(middle), platform::TruncatedPictureText(platform::PictureKind::Jpeg)},
+        {"end marker in the middle", jpeg.left(middle) + QByteArray("\xFF\xD9", 2), platform::TruncatedPictureText(platform::PictureKind::Jpeg)},
+        // Told as damaged or as cut, as the decoder reads it: either is right.
+        {"scan data garbled", garbled, {}},
+    };
+    for (const Damage& d : damages) {
+        try {
+            Read(d.bytes);
+            ADD_FAILURE() << d.name << ": read as a picture";
+        } catch (const platform::Error& e) {
+            if (d.text.isEmpty())
+                EXPECT_TRUE(e.Message() == platform::DamagedPictureText(platform::PictureKind::Jpeg) ||
+                            e.Message() == platform::TruncatedPictureText(platform::PictureKind::Jpeg))
+                    << d.name;
+            else
+                EXPECT_EQ(e.Message(), d.text) << d.name;
+        }
+    }
 }
 
 }  // namespace

@@ -430,6 +430,10 @@ struct PictureCase {
     std::function<QRgb(int, int)> everyPixel = nullptr;  // exact check of all pixels
 };
 
+// Named by its name: gtest would otherwise print the bytes of the struct,
+// padding included (valgrind reports them as uninitialised).
+void PrintTo(const PictureCase& c, std::ostream* os) { *os << c.name; }
+
 std::vector<Probe> BlockProbes(const std::function<QRgb(int)>& colour, int tolerance) {
     std::vector<Probe> v;
     for (int b = 0; b < 6; ++b) v.push_back({(b % 3) * 16 + 8, (b / 3) * 16 + 8, colour(b), tolerance});

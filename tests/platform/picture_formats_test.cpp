@@ -114,6 +114,10 @@ struct FormatCase {
     std::function<QImage()> shown;
 };
 
+// Named by its name: gtest would otherwise print the bytes of the struct,
+// padding included (valgrind reports them as uninitialised).
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
+
 std::vector<FormatCase> FormatCases() {
     using K = platform::PictureKind;
     std::vector<FormatCase> v;
@@ -330,10 +334,13 @@ TEST(PictureRefusals, KindsNotReadAndEmptyFilesAreToldAsSuch) {
         } catch (const platform::Error& e) {
             message = e.Message();
         }
-        if (!c.text.isEmpty()) EXPECT_EQ(message, c.text);
+        if (!c.text.isEmpty()) {
+            EXPECT_EQ(message, c.text);
+        }
         EXPECT_EQ(platform::IsPictureFormatFailure(message), c.formatFailure) << message.toStdString();
-        if (c.assumed != K::Unknown && !c.bytes.isEmpty() && platform::PictureKindOf(c.bytes) != K::Unknown)
+        if (c.assumed != K::Unknown && !c.bytes.isEmpty() && platform::PictureKindOf(c.bytes) != K::Unknown) {
             EXPECT_THROW(platform::ReadPictureData(c.bytes, {}), platform::Error);
+        }
         EXPECT_TRUE(platform::ReadPreview(path, 100, 100).isNull());
     }
     EXPECT_THROW(platform::ReadPictureData(QByteArray(), {}), platform::Error);
