@@ -47,10 +47,11 @@ constexpr int kPreviewSize = 160;
 // The picture dialogs open at this size (smaller on a small screen).
 constexpr int kDialogWidth = 980, kDialogHeight = 540;
 
-// Every kind the readers take, first in the open dialog and chosen at first
-// (a phone's HEIC photo shows in the list as it is); the original filters
-// follow in their order, PNG after them. The save dialog keeps its own: the
-// bitmap filter first and chosen at first, then PNG, JPEG last.
+// Every kind the readers take (a phone's HEIC photo shows in the list as it
+// is), last in the open dialog, after the original filters in their order
+// and PNG; the bitmap filter stays first and chosen at first. The save dialog
+// keeps its own: the bitmap filter first and chosen at first, then PNG, JPEG
+// last.
 const QString kAllPicturesFilterShown = QStringLiteral("すべての画像");
 const QString kAllPicturesFilter =
     kAllPicturesFilterShown + QStringLiteral(" (*.bmp *.jpg *.jpeg *.png *.heic *.heif *.webp *.gif *.tif *.tiff)");
@@ -214,8 +215,8 @@ QFileDialog* MakeDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QSt
 
 QFileDialog* MakeOpenPictureDialog(QWidget* parent) {
     QFileDialog* d = MakeDialog(parent, QFileDialog::AcceptOpen,
-                                {kAllPicturesFilter, QStringLiteral("ビットマップ (*.bmp) (*.bmp)"),
-                                 QStringLiteral("写真 jpg (*.jpg *.jpeg)"), kPngFilter});
+                                {QStringLiteral("ビットマップ (*.bmp) (*.bmp)"),
+                                 QStringLiteral("写真 jpg (*.jpg *.jpeg)"), kPngFilter, kAllPicturesFilter});
     // A typed name of a file that does not exist is accepted as it is.
     d->setFileMode(QFileDialog::AnyFile);
     return d;

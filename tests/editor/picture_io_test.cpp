@@ -667,20 +667,20 @@ TEST_F(PictureIOTest, DialogsOfferTheirFiltersAndShowAPreview) {
     EXPECT_TRUE(save->testOption(QFileDialog::DontConfirmOverwrite));
     EXPECT_EQ(save->defaultSuffix(), QStringLiteral("bmp"));
     EXPECT_TRUE(open->defaultSuffix().isEmpty());
-    // The filters as the list shows them. Opening starts with every kind of
-    // picture the editor reads; saving with the bitmap.
+    // The filters as the list shows them. Both start with the bitmap; the
+    // open dialog ends with every kind of picture the editor reads.
     auto shown = [](QFileDialog* d) {
         QStringList texts;
         auto* combo = d->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
         for (int i = 0; combo && i < combo->count(); ++i) texts << combo->itemText(i);
         return texts;
     };
-    EXPECT_EQ(shown(open), (QStringList{QStringLiteral("すべての画像"), QStringLiteral("ビットマップ (*.bmp)"),
-                                        QStringLiteral("写真 jpg"), QStringLiteral("PNG (*.png)")}));
+    EXPECT_EQ(shown(open), (QStringList{QStringLiteral("ビットマップ (*.bmp)"), QStringLiteral("写真 jpg"),
+                                        QStringLiteral("PNG (*.png)"), QStringLiteral("すべての画像")}));
     EXPECT_EQ(shown(save), (QStringList{QStringLiteral("ビットマップ (*.bmp)"), QStringLiteral("PNG (*.png)"),
                                         QStringLiteral("JPEG (*.jpg *.jpeg)")}));
     EXPECT_TRUE(save->selectedNameFilter().startsWith(QStringLiteral("ビットマップ")));
-    EXPECT_TRUE(open->selectedNameFilter().startsWith(QStringLiteral("すべての画像")));
+    EXPECT_TRUE(open->selectedNameFilter().startsWith(QStringLiteral("ビットマップ")));
 
     // The highlighted file shows in the preview pane, scaled to fit.
     platform::WriteBmpFile(Pattern(600, 300), dir.filePath("wide.bmp"));
