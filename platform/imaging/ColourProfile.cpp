@@ -180,15 +180,21 @@ struct MatrixShaper {
         }
     }
 
+    // The 512-bit ways are left out of AddressSanitizer's instrumentation:
+    // its stack kept apart from the thread's (for use after return) does not
+    // give their 64-byte spills the alignment the compiler counts on. They
+    // touch only the row they are given, its last pixels by a mask.
+
     // Entry `at` (its low five bits) of a table of 32 floats, in each lane.
-    __attribute__((target("avx512f"))) static __m512 PickOf32(const float* table, __m512i at) {
+    __attribute__((target("avx512f"), no_sanitize_address)) static __m512 PickOf32(const float* table, __m512i at) {
         return _mm512_permutex2var_ps(_mm512_load_ps(table), at, _mm512_load_ps(table + 16));
     }
 
     // The channel at bit `shift` of each pixel to linear light. The
     // stretch is the level's top five bits; the permute reads only the low
     // five bits of its index, so the bits above need no masking.
-    __attribute__((target("avx512f"))) static __m512 ToLinear(const float (*k)[32], __m512i px, int shift) {
+    __attribute__((target("avx512f"), no_sanitize_address)) static __m512 ToLinear(const float (*k)[32], __m512i px,
+                                                                                   int shift) {
         const __m512i stretch = _mm512_srli_epi32(px, shift + 3);
         const __m512 t = _mm512_cvtepi32_ps(_mm512_and_si512(_mm512_srli_epi32(px, shift), _mm512_set1_epi32(7)));
         __m512 v = PickOf32(k[3], stretch);
@@ -197,7 +203,7 @@ struct MatrixShaper {
     }
 
     // Linear light to sRGB's levels.
-    __attribute__((target("avx512f"))) __m512i Encoded(__m512 l) const {
+    __attribute__((target("avx512f"), no_sanitize_address)) __m512i Encoded(__m512 l) const {
         l = _mm512_min_ps(_mm512_max_ps(l, _mm512_set1_ps(kLowest)), _mm512_set1_ps(1.f));
         const __m512i bits = _mm512_castps_si512(l);
         const __m512i half = _mm512_srli_epi32(bits, 22);  // exponent and top mantissa bit
@@ -210,7 +216,7 @@ struct MatrixShaper {
         return _mm512_cvtps_epi32(v);
     }
 
-    __attribute__((target("avx512f"))) void ConvertSixteens(uchar* row, int width) const {
+    __attribute__((target("avx512f"), no_sanitize_address)) void ConvertSixteens(uchar* row, int width) const {
         auto* p = reinterpret_cast<uint32_t*>(row);
         for (int x = 0; x < width; x += 16) {
             // The last few pixels of the row by a mask, the same way (masked

@@ -320,7 +320,7 @@ TEST(PictureRefusals, KindsNotReadAndEmptyFilesAreToldAsSuch) {
         {"empty.heic", QByteArray(), K::Heif, platform::EmptyPictureText(), false},
         {"not_a_picture", QByteArray("just text"), K::Unknown, platform::DamagedPictureText(K::Unknown), true},
         {"not_a_heic.heic", QByteArray("just text"), K::Heif, QStringLiteral("HEIF ファイルではないか、壊れています"), true},
-        {"not_a_webp.webp", QByteArray("RIFF\x10\0\0\0WEBPVP8 ", 20), K::Webp, platform::DamagedPictureText(K::Webp), true},
+        {"not_a_webp.webp", QByteArray("RIFF\x10\0\0\0WEBPVP8 ", 16) + QByteArray(4, '\0'), K::Webp, platform::DamagedPictureText(K::Webp), true},
         {"cut_heic.heic", Heic(Blocks(), heif_orientation_normal, {}).left(300), K::Heif, QString(), true},
     };
     QTemporaryDir dir;
