@@ -86,7 +86,8 @@ namespace {
 constexpr qsizetype kMaxProfileBytes = qsizetype(32) << 20;
 
 // What the chunks before the pixel data say of the colours, in the order
-// the PNG specification ranks them.
+// the PNG format ranks them: an embedded profile first, then the sRGB mark,
+// then gamma with chromaticities.
 struct PngColours {
     bool hasProfile = false;
     QByteArray profile;  // iCCP, inflated; empty when it could not be

@@ -4,7 +4,7 @@
 // The size is read from the header chunk first, so that no pixel memory is
 // taken for a picture beyond the limit. Transparent and translucent pixels
 // are laid over white. The colour chunks (iCCP, else sRGB, else gAMA with
-// cHRM, as the PNG specification ranks them) are read here, not by Qt, and
+// cHRM, in the precedence PNG gives them) are read here, not by Qt, and
 // convert the pixels to sRGB (see ColourProfile.h). Qt's reader leaves parts
 // of a 16-bit picture with a transparent colour uninitialised; such files
 // are read here around it.
