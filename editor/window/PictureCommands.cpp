@@ -153,23 +153,19 @@ bool TForm_Main::LoadPictureFile(const QString& path) {
         failure = platform::ReadFailureText(path, errno);
     } else {
         file.close();
-        platform::PictureKind kind = platform::ReadPictureKind(path);
-        if (kind == platform::PictureKind::Unknown) {
-            switch (branch) {
-                case editor::PictureBranch::Bitmap: kind = platform::PictureKind::Bmp; break;
-                case editor::PictureBranch::Jpeg: kind = platform::PictureKind::Jpeg; break;
-                case editor::PictureBranch::Png: kind = platform::PictureKind::Png; break;
-                case editor::PictureBranch::None: break;
-            }
+        // A file whose first bytes name no kind is read as its name says;
+        // the reader tells an empty file, and one of no kind, as such.
+        platform::PictureKind assumed = platform::PictureKind::Unknown;
+        switch (branch) {
+            case editor::PictureBranch::Bitmap: assumed = platform::PictureKind::Bmp; break;
+            case editor::PictureBranch::Jpeg: assumed = platform::PictureKind::Jpeg; break;
+            case editor::PictureBranch::Png: assumed = platform::PictureKind::Png; break;
+            case editor::PictureBranch::None: break;
         }
-        if (kind == platform::PictureKind::Unknown) {
-            failure = editor::NotAPictureText(path);
-        } else {
-            try {
-                picture = platform::ReadPictureFile(path, kind);
-            } catch (...) {
-                failure = editor::LoadFailureText(path, platform::CurrentExceptionText());
-            }
+        try {
+            picture = platform::ReadPictureFile(path, assumed);
+        } catch (...) {
+            failure = editor::LoadFailureText(path, platform::CurrentExceptionText());
         }
     }
     if (!failure.isEmpty()) {

@@ -138,6 +138,7 @@ TEST_F(ErrorTexts, EachFailureGivesItsJapaneseText) {
     WriteFile(d + "/notes.jpg", "plain text");
     WriteFile(d + "/notes.png", "plain text");
     WriteFile(d + "/notes.txt", "plain text");
+    WriteFile(d + "/empty.heic", QByteArray());
     WriteFile(d + "/huge.bmp", BmpHeader(40000, 40000));
     WriteFile(d + "/huge.jpg", WithFrameSize(SmallJpeg(), 40000, 40000));
     WriteFile(d + "/huge.png", PngHeader(40000, 40000));
@@ -194,6 +195,9 @@ TEST_F(ErrorTexts, EachFailureGivesItsJapaneseText) {
         // takes is not silence.
         {"start-up: no picture", [&] { editor::OpenPictureAtStart(*form, d + "/notes.txt"); },
          kUnsupported + Named("notes.txt") + "BMP、JPEG、PNG、HEIC、WebP、GIF、TIFF のどれでもないファイルです"},
+        // An empty file is told as empty, whatever its name says.
+        {"start-up: empty", [&] { editor::OpenPictureAtStart(*form, d + "/empty.heic"); },
+         Named("empty.heic") + "ファイルが空です（0 バイト）"},
         {"start-up: not found", [&] { editor::OpenPictureAtStart(*form, d + "/gone.gif"); },
          "ファイル「" + d + "/gone.gif」を開けません（ファイルまたはフォルダーがありません）"},
         {"start-up: bmp not found", [&] { editor::OpenPictureAtStart(*form, d + "/gone.bmp"); },
