@@ -49,6 +49,13 @@ protected:
     TImage* Surface() const { return form->Image1; }
     platform::Canvas& Canvas() const { return form->SurfaceCanvas(); }
 
+    // The form as the active window, so that the keyboard goes to it.
+    void ActivateForm() {
+        QApplication::setActiveWindow(form.get());
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+
     // Mouse events on the surface at surface (= bitmap) coordinates. The
     // screen cursor is put there first, as the press handler reads it.
     void Press(int x, int y, Qt::MouseButton b = Qt::LeftButton) {

@@ -15,9 +15,7 @@ class PaletteKeyboardTest : public FormFixture {
 protected:
     void SetUp() override {
         FormFixture::SetUp();
-        QApplication::setActiveWindow(form.get());
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        ASSERT_NO_FATAL_FAILURE(ActivateForm());
     }
 
     // Tab from the mode button until a button of `palette` has the focus;

@@ -201,9 +201,7 @@ class KeyboardTest : public FormFixture {
 protected:
     void SetUp() override {
         FormFixture::SetUp();
-        QApplication::setActiveWindow(form.get());
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        ASSERT_NO_FATAL_FAILURE(ActivateForm());
     }
 
     // The controls that Tab (or Shift+Tab) visits from the focused one,
